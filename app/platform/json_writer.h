@@ -1,0 +1,37 @@
+// A small streaming JSON writer for the state dumps of scripted runs. Commas are placed by the
+// writer; floats use %.9g so that they read back as the same single-precision value.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+class JsonWriter {
+ public:
+  explicit JsonWriter(FILE* out) : out_(out) {}
+
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+
+  // Inside an object: the name of the next value.
+  void key(const char* name);
+
+  void value(int64_t number);
+  void value(int number) { value(static_cast<int64_t>(number)); }
+  void value(uint32_t number) { value(static_cast<int64_t>(number)); }
+  void value(float number);
+  void value(bool flag);
+  void value(const char* text);
+
+ private:
+  static constexpr int MAX_DEPTH = 32;
+  void separate();
+  void open(char bracket);
+  void close(char bracket);
+
+  FILE* out_;
+  int depth_ = 0;
+  bool first_[MAX_DEPTH] = {true};
+  bool afterKey_ = false;
+};
