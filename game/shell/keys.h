@@ -1,0 +1,5 @@
+// The game's keyboard commands.
+#pragma once
+
+void onGameKeyDown(int key, int firstPress);
+void onGameKeyUp(int key);

@@ -1,0 +1,4 @@
+// The game's one-time start-up.
+#pragma once
+
+void setupGame();

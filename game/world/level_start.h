@@ -1,0 +1,4 @@
+// Starting (or restarting) a level.
+#pragma once
+
+void startLevel(int n);
