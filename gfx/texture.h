@@ -23,7 +23,11 @@ struct zoPixels {
   std::vector<uint8_t> rgba;
 };
 
-// Decoders: plain functions on bytes. (Signatures owned by the texture reader; see texture.cpp.)
+// Decoders: plain functions on bytes. Bytes missing from a short BMP or raw file read as 0
+// (BMP: black before the alpha rule applies). A side of 0 or below gives an empty image.
+// decodeTx2 rejects a side above TX2_MAX_SIDE (returns false, empty image); a file shorter than
+// its side field gives side 111; pixels no run reaches stay (0, 0, 0, 0) and runs past the last
+// pixel are cut off; an incomplete last run is ignored.
 void decodeBmp(const uint8_t* bytes, size_t size, int side, uint8_t alphaMode, zoPixels& out);
 void decodeRaw(const uint8_t* bytes, size_t size, int side, zoPixels& out);
 bool decodeTx2(const uint8_t* bytes, size_t size, zoPixels& out);
