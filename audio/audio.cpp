@@ -1,1 +1,217 @@
-// placeholder
+// Audio output.
+//
+// Index
+//   Module state
+//   Device and sources   initAudio, initAudioOnDevice, shutdownAudio
+//   Loading              whole-file read, frame alignment
+//   zoSound              play, setLooping, queryState
+//   Play log
+#include "audio/audio.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/wav.h"
+
+// ---------------------------------------------------------------------------------------------
+// Module state
+// ---------------------------------------------------------------------------------------------
+ALuint gMusicSource = 0;
+ALuint gSources[MAX_SOURCES] = {};
+int gSourceCount = 0;
+int gNextSource = 0;
+uint32_t (*gAudioLogClock)() = nullptr;
+
+namespace {
+
+ALCdevice* gDevice = nullptr;
+ALCcontext* gContext = nullptr;
+
+zoSoundPlay gPlayLog[SOUND_LOG_CAPACITY];
+int gPlayLogNext = 0;   // slot the next play is written to
+int gPlayLogCount = 0;  // entries held
+
+void logPlay(const zoSound& sound, int source) {
+  zoSoundPlay& entry = gPlayLog[gPlayLogNext];
+  entry.timeMs = gAudioLogClock != nullptr ? gAudioLogClock() : 0;
+  entry.source = source;
+  std::memcpy(entry.file, sound.fileName, sizeof entry.file);
+  gPlayLogNext = (gPlayLogNext + 1) % SOUND_LOG_CAPACITY;
+  if (gPlayLogCount < SOUND_LOG_CAPACITY) ++gPlayLogCount;
+}
+
+// The retry loop reads the error state only after both requests, so an error of the music
+// request also costs the pool one source.
+void createSources() {
+  alGenSources(1, &gMusicSource);
+  gSourceCount = MAX_SOURCES;
+  alGenSources(gSourceCount, gSources);
+  while (alGetError() != AL_NO_ERROR) {
+    --gSourceCount;
+    alGenSources(gSourceCount, gSources);
+    if (gSourceCount == 0) {
+      std::printf("ERROR: Can't create audio sources. \n");
+      std::fflush(stdout);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Device and sources
+// ---------------------------------------------------------------------------------------------
+void initAudio() {
+  initAudioOnDevice(alcOpenDevice(nullptr));
+}
+
+void initAudioOnDevice(ALCdevice* device) {
+  gDevice = device;
+  gContext = nullptr;
+  if (gDevice != nullptr) {
+    gContext = alcCreateContext(gDevice, nullptr);
+    alcMakeContextCurrent(gContext);
+  }
+  gNextSource = 0;
+  gPlayLogNext = 0;
+  gPlayLogCount = 0;
+  createSources();
+}
+
+void shutdownAudio() {
+  for (int i = 0; i < gSourceCount; ++i) alSourceStop(gSources[i]);
+  alSourceStop(gMusicSource);
+  alDeleteSources(gSourceCount, gSources);
+  alDeleteSources(1, &gMusicSource);
+  ALCcontext* context = alcGetCurrentContext();
+  if (context != nullptr) {
+    ALCdevice* device = alcGetContextsDevice(context);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+  } else if (gDevice != nullptr) {
+    alcCloseDevice(gDevice);  // opened, but its context could not be made
+  }
+  gDevice = nullptr;
+  gContext = nullptr;
+  // Back to the closed state: a late play finds an empty pool instead of deleted sources.
+  gSourceCount = 0;
+  gNextSource = 0;
+  gMusicSource = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// The whole file in one malloc'd block (null, size 0 when it cannot be opened or is empty).
+// Running out of memory while loading a sound ends the process, as start-up cannot go on.
+uint8_t* readWholeFile(const char* path, size_t& size) {
+  size = 0;
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return nullptr;
+  uint8_t* bytes = nullptr;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    long length = std::ftell(file);
+    if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+      bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
+      if (bytes == nullptr) std::exit(1);
+      size = std::fread(bytes, 1, static_cast<size_t>(length), file);
+    }
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+// OpenAL refuses data that is not whole frames; a cut-short file loses its partial last frame.
+size_t bytesPerFrame(ALenum format) {
+  switch (format) {
+    case AL_FORMAT_MONO16:
+    case AL_FORMAT_STEREO8:
+      return 2;
+    case AL_FORMAT_STEREO16:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+const char* withoutFolder(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const char* backslash = std::strrchr(path, '\\');
+  if (backslash != nullptr && (slash == nullptr || backslash > slash)) slash = backslash;
+  return slash != nullptr ? slash + 1 : path;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// zoSound
+// ---------------------------------------------------------------------------------------------
+zoSound::zoSound(const char* path, int frequency, ALenum format)
+    : frequency(frequency), format(format) {
+  assert(path != nullptr && "zoSound needs a file name");
+  loadSound(path);
+}
+
+zoSound::~zoSound() {
+  unloadSound();
+}
+
+void zoSound::loadSound(const char* path) {
+  std::snprintf(fileName, sizeof fileName, "%s", withoutFolder(path));
+  size_t size = 0;
+  uint8_t* bytes = readWholeFile(path, size);
+  zoWavSamples samples = parseWav(bytes, size);
+  size_t length = samples.size - samples.size % bytesPerFrame(format);
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, format, samples.data, static_cast<ALsizei>(length), frequency);
+  std::free(bytes);
+}
+
+void zoSound::unloadSound() {
+  alDeleteBuffers(1, &buffer);
+}
+
+void zoSound::play() {
+  if (gSourceCount <= 0) {
+    logPlay(*this, -1);
+    return;
+  }
+  sourceIndex = gNextSource;
+  ALuint source = gSources[sourceIndex];
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+  setLooping(false);
+  alSourcePlay(source);
+  gNextSource = (gNextSource + 1) % gSourceCount;
+  logPlay(*this, sourceIndex);
+}
+
+void zoSound::setLooping(bool flag) {
+  looping = flag;
+  if (gSourceCount <= 0) return;
+  alSourcei(gSources[sourceIndex], AL_LOOPING, flag ? 1 : 0);
+}
+
+ALint zoSound::queryState() {
+  if (gSourceCount > 0) alGetSourcei(gSources[sourceIndex], AL_SOURCE_STATE, &state);
+  return state;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Play log
+// ---------------------------------------------------------------------------------------------
+int soundPlayCount() {
+  return gPlayLogCount;
+}
+
+const zoSoundPlay& soundPlayAt(int index) {
+  assert(index >= 0 && index < gPlayLogCount && "play log index out of range");
+  int oldest = (gPlayLogNext - gPlayLogCount + SOUND_LOG_CAPACITY) % SOUND_LOG_CAPACITY;
+  return gPlayLog[(oldest + index) % SOUND_LOG_CAPACITY];
+}
