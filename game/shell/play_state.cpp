@@ -1,0 +1,68 @@
+// The game's top-level state: screen, play state, level and stage, the stage scroll flags, and
+// the music queue on the dedicated music source.
+#include "game/shell/play_state.h"
+
+#include <AL/al.h>
+
+#include "audio/audio.h"
+#include "game/shell/assets.h"
+#include "game/shell/menus.h"
+
+int gScreen = SCREEN_MENU;
+int gPlayState = STATE_INTRO;
+float gStateProgress = 0.0f;
+int gLevel = 0;
+int gStage = 0;
+int gScrolling = 0;
+float gScrollProgress = 0.0f;
+
+constexpr int LAST_STAGE = 2;
+constexpr float MUSIC_GAIN = 0.5f;
+
+static void hideAllPanels() {
+  for (int i = 0; i < MENU_PANEL_COUNT; ++i) setPanelVisible(menuPanel(i), false);
+}
+
+void setScreen(int screen) {
+  gScreen = screen;
+  hideAllPanels();
+}
+
+void showPanel(zoUIContainer* panel) {
+  hideAllPanels();
+  setPanelVisible(panel, true);
+}
+
+void setPlayState(int state) {
+  gPlayState = state;
+  // Only the timed states run a progress; paused and playing resume where they were.
+  if (state == STATE_INTRO || state == STATE_LEVEL_DONE || state == STATE_GAME_OVER)
+    gStateProgress = 0.0f;
+}
+
+void advanceStage() {
+  gSndStageUp->play();
+  if (gScrolling == 1) return;
+  if (gStage == LAST_STAGE) {
+    alSourceStop(gMusicSource);
+    setPlayState(STATE_LEVEL_DONE);
+    return;
+  }
+  gStage += 1;
+  gScrolling = 1;
+  gScrollProgress = 0.0f;
+}
+
+void startMusic() {
+  ALint state = 0;
+  alGetSourcei(gMusicSource, AL_SOURCE_STATE, &state);
+  // Music that is already playing carries on across level starts.
+  if (state == AL_PLAYING) return;
+  // Stopping marks every queued buffer processed, so the queue below starts afresh.
+  alSourceStop(gMusicSource);
+  alSourcef(gMusicSource, AL_GAIN, MUSIC_GAIN);
+  alSourceQueueBuffers(gMusicSource, 1, &gSndIntro->buffer);
+  for (int i = 0; i < MUSIC_LOOP_REPEATS; ++i)
+    alSourceQueueBuffers(gMusicSource, 1, &gSndLoop->buffer);
+  alSourcePlay(gMusicSource);
+}
