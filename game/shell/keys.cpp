@@ -1,0 +1,52 @@
+// The game's keyboard commands. Steering is not here: the play-field update polls the arrow keys.
+#include "game/shell/keys.h"
+
+#include "app/platform/keycodes.h"
+#include "app/window.h"
+#include "game/shell/assets.h"
+#include "game/shell/menus.h"
+#include "game/shell/play_state.h"
+#include "game/world/level_start.h"
+#include "game/world/objects.h"
+
+// The player has at most one shot in flight; an exploded bullet counts until it is removed.
+static bool playerBulletInFlight() {
+  for (int i = 0; i < gObjects.count; ++i) {
+    const kaGameObject* object = gObjects[i];
+    if (object->kind == KIND_BULLET && static_cast<const kaBullet*>(object)->owner == gPlayer)
+      return true;
+  }
+  return false;
+}
+
+void onGameKeyDown(int key, int firstPress) {
+  if (firstPress == 0) return;
+  switch (key) {
+    case VK_F5:
+      startLevel(0);
+      break;
+    case VK_SPACE:
+      if (gScreen == SCREEN_FIELD && gPlayState == STATE_PLAYING && !playerBulletInFlight())
+        gPlayer->fire();
+      break;
+    case VK_F1:
+      gSndStageUp->play();
+      break;
+    case VK_F6:
+      advanceStage();
+      break;
+    case VK_F11:
+      setFullscreen(!gFullscreen);
+      break;
+    default:
+      break;
+  }
+}
+
+// Escape pauses on release, and only a game in play.
+void onGameKeyUp(int key) {
+  if (key != VK_ESCAPE || gScreen != SCREEN_FIELD || gPlayState != STATE_PLAYING) return;
+  setPlayState(STATE_PAUSED);
+  setScreen(SCREEN_MENU);
+  showPanel(gPanelPause);
+}

@@ -1,0 +1,44 @@
+// The game's one-time start-up: assets, the five persistent objects, and the handlers.
+#include "game/shell/setup.h"
+
+#include "game/shell/assets.h"
+#include "game/shell/keys.h"
+#include "game/world/game_frame.h"
+#include "game/world/objects.h"
+#include "signals/signals.h"
+
+static kaTank* createTank(float x, float y, int32_t isEnemy, float spawnX) {
+  kaTank* tank = new kaTank;
+  setPosition(tank, x, y);
+  tank->isEnemy = isEnemy;
+  tank->spawnX = spawnX;
+  gObjects.append(tank);
+  return tank;
+}
+
+static void createPersistentObjects() {
+  gPlayer = createTank(5.0f, 3.0f, 0, 12.0f);
+  const float enemyColumns[ENEMY_COUNT] = {15.0f, 3.0f, 27.0f};
+  for (int i = 0; i < ENEMY_COUNT; ++i)
+    gEnemies[i] = createTank(enemyColumns[i], 27.0f, 1, enemyColumns[i]);
+
+  gFlag = new kaFlag;
+  gFlag->x = 15.0f;
+  gFlag->y = 3.0f;
+  gFlag->kind = KIND_FLAG;
+  gFlag->width = gFlag->height = 2.0f;
+  gFlag->cell = gCellFlag;
+  gObjects.append(gFlag);
+}
+
+void setupGame() {
+  loadGameAssets();
+  createPersistentObjects();
+  loadButtonTexture();
+  // The menu screens are built here once the toolkit's panels exist.
+  // Connected after the toolkit's own handlers, so the toolkit sees every event first.
+  gFrameSignal.connect(renderFrame);
+  gKeyDownSignal.connect(onGameKeyDown);
+  gKeyUpSignal.connect(onGameKeyUp);
+  gResizeSignal.connect(onGameResize);
+}
