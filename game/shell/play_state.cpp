@@ -58,8 +58,10 @@ void startMusic() {
   alGetSourcei(gMusicSource, AL_SOURCE_STATE, &state);
   // Music that is already playing carries on across level starts.
   if (state == AL_PLAYING) return;
-  // Stopping marks every queued buffer processed, so the queue below starts afresh.
   alSourceStop(gMusicSource);
+  // A stopped source keeps its spent queue; without clearing it every start after the music
+  // ran out or was stopped would add another 129 buffers behind the old ones.
+  alSourcei(gMusicSource, AL_BUFFER, 0);
   alSourcef(gMusicSource, AL_GAIN, MUSIC_GAIN);
   alSourceQueueBuffers(gMusicSource, 1, &gSndIntro->buffer);
   for (int i = 0; i < MUSIC_LOOP_REPEATS; ++i)
