@@ -68,11 +68,11 @@ void initAudio() {
   initAudioOnDevice(alcOpenDevice(nullptr));
 }
 
-void initAudioOnDevice(ALCdevice* device) {
+void initAudioOnDevice(ALCdevice* device, const ALCint* contextAttributes) {
   gDevice = device;
   gContext = nullptr;
   if (gDevice != nullptr) {
-    gContext = alcCreateContext(gDevice, nullptr);
+    gContext = alcCreateContext(gDevice, contextAttributes);
     alcMakeContextCurrent(gContext);
   }
   gNextSource = 0;

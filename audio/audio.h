@@ -33,8 +33,9 @@ extern int gNextSource;               // pool index the next play uses
 // Opens the default output device, makes a context current and creates the sources. Without a
 // device the pool shrinks to zero and "ERROR: Can't create audio sources. " is printed.
 void initAudio();
-// The same on a device the caller opened (a loopback device in tests); null means no device.
-void initAudioOnDevice(ALCdevice* device);
+// The same on a device the caller opened, with context attributes (a loopback device in tests
+// needs its render format there); a null device means no device.
+void initAudioOnDevice(ALCdevice* device, const ALCint* contextAttributes = nullptr);
 // Stops and deletes every source, then destroys the current context and closes its device.
 void shutdownAudio();
 
