@@ -1,1 +1,96 @@
-// placeholder
+// The main loop, the clocks and the frame.
+#include "app/main_loop.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/platform/platform.h"
+#include "app/window.h"
+#include "signals/signals.h"
+
+namespace {
+constexpr uint32_t TITLE_INTERVAL_MS = 1000;
+constexpr uint32_t PASS_SLEEP_MS = 2;
+constexpr float PULSE_PERIOD_MS = 2000.0f;
+
+int gAnchorX = 0;
+int gAnchorY = 0;
+}  // namespace
+
+uint32_t gTimeMs = 0;
+uint32_t gFrameMs = 0;
+uint32_t gStartStampMs = 0;
+int gRelativeMouse = 0;
+
+// Unsigned arithmetic: both values wrap modulo 2^32 with the clock.
+void updateClock(uint32_t now) {
+  uint32_t sinceStart = now - gStartStampMs;
+  gFrameMs = sinceStart - gTimeMs;
+  gTimeMs = sinceStart;
+}
+
+void setRelativeMouse(int on, int anchorX, int anchorY) {
+  gRelativeMouse = on ? 1 : 0;
+  gAnchorX = anchorX;
+  gAnchorY = anchorY;
+}
+
+namespace {
+void pollRelativeMouse() {
+  int x, y;
+  if (!gPlatform->getCursorPos(x, y)) return;
+  if (x == gAnchorX && y == gAnchorY) return;
+  gPlatform->setCursorPos(gAnchorX, gAnchorY);
+  gMouseDeltaSignal.emit(x - gAnchorX, gAnchorY - y);
+}
+}  // namespace
+
+void runFrame() {
+  if (gRelativeMouse) pollRelativeMouse();
+  float red = 0.5f + 0.1f * std::sin(static_cast<float>(gTimeMs) * 6.2832f / PULSE_PERIOD_MS);
+  glClearColor(red, 0.5f, 0.5f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+  gFrameSignal.emit();
+  // The UI pass (drawUI) runs here once the toolkit exists; it restores the matrices it changes.
+  gAfterUISignal.emit();
+  gPlatform->swapBuffers(gDeviceContext);
+}
+
+int runMainLoop() {
+  applyResize(static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
+  uint32_t lastTitleMs = 0;
+  int passCount = 0;
+  bool quit = false;
+  uintptr_t quitCode = 0;
+  for (;;) {
+    uint32_t now = gPlatform->timeGetTime();
+    if (now - lastTitleMs > TITLE_INTERVAL_MS) {
+      char title[WINDOW_TITLE_CAPACITY];
+      std::snprintf(title, sizeof title, "%d fps", passCount);
+      setWindowTitle(title);
+      passCount = 0;
+      lastTitleMs = now;
+    }
+    ++passCount;
+    PlatformMessage message;
+    while (gPlatform->peekMessage(message)) {
+      if (message.message == WM_QUIT) {
+        quit = true;
+        quitCode = message.wParam;
+        continue;
+      }
+      gPlatform->translateMessage(message);
+      gPlatform->dispatchMessage(message);
+    }
+    updateClock(gPlatform->timeGetTime());
+    runFrame();
+    gPlatform->sleep(PASS_SLEEP_MS);
+    if (quit) break;
+  }
+  gPlatform->destroyWindow(gWindow);
+  gWindow = nullptr;
+  return static_cast<int>(quitCode);
+}

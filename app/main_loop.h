@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-extern uint32_t gTimeMs;   // ms since window creation; set once per pass, before the frame
-extern uint32_t gFrameMs;  // length of the last pass in ms
+extern uint32_t gTimeMs;        // ms since window creation; set once per pass, before the frame
+extern uint32_t gFrameMs;       // length of the last pass in ms
+extern uint32_t gStartStampMs;  // tick count taken at window creation
 
 void updateClock(uint32_t now);
 void runFrame();

@@ -3,14 +3,24 @@
 
 #include <cstdint>
 
-extern uint32_t gClientWidth;  // client size last applied by applyResize
+#include "app/platform/platform.h"
+
+extern WindowHandle gWindow;          // the main window; null before creation, after destruction
+extern DeviceContext gDeviceContext;  // the window's own device context
+extern GlContext gRenderContext;      // current on the main thread from creation to release
+extern uint32_t gClientWidth;         // client size last applied by applyResize
 extern uint32_t gClientHeight;
 extern int gFullscreen;  // 1 while the window is in full-screen form
 
 void openWindow();
+void createRenderContext(WindowHandle window, DeviceContext& deviceContext,
+                         GlContext& renderContext);
 void releaseRenderContext();
 void applyResize(int width, int height);
 void setWindowTitle(const char* text);
+const char* getWindowTitle();  // the title last set
 void setFullscreen(int on);
 void setWindowSize(int width, int height);  // outer size; only outside full screen
+WindowHandle getWindow();
+DeviceContext getDeviceContext();
 bool chooseFile(char* buffer, int capacity);

@@ -1,1 +1,3 @@
-// placeholder
+#include "app/platform/platform.h"
+
+Platform* gPlatform = nullptr;

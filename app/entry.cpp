@@ -1,0 +1,22 @@
+// The process entry: start-up and shut-down in their fixed order.
+#include "app/entry.h"
+
+#include <cstdlib>
+
+#include "app/main_loop.h"
+#include "app/window.h"
+
+int ironflagEntry() {
+  // Every run draws the same random sequence; the game's choices rely on it.
+  std::srand(400);
+  // Audio start-up (initAudio) comes here, before the window.
+  openWindow();
+  // The UI toolkit (initUI) starts here, so its handlers are the first on every signal.
+  // Game setup (setupGame) comes here; its handlers follow the toolkit's.
+  runMainLoop();
+  // Game object teardown (destroyAllObjects) comes here.
+  // UI toolkit shutdown (shutdownUI) comes here.
+  releaseRenderContext();
+  // Audio shutdown (shutdownAudio) comes last.
+  return 0;
+}

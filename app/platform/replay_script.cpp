@@ -1,0 +1,284 @@
+// The script checker of ironflag-replay.
+//
+// Index
+//   Tokens and numbers
+//   Key names
+//   Commands
+#include "app/platform/replay_script.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "app/platform/keycodes.h"
+
+// ---------------------------------------------------------------------------------------------
+// Tokens and numbers
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::vector<std::string> splitTokens(const std::string& line) {
+  std::vector<std::string> tokens;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    size_t start = i;
+    while (i < line.size() && !isBlank(line[i])) ++i;
+    if (i > start) tokens.push_back(line.substr(start, i - start));
+  }
+  return tokens;
+}
+
+// Decimal or 0x hexadecimal, with a leading '-' only where negative values are allowed.
+bool parseNumber(const std::string& token, bool allowNegative, int64_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (allowNegative && i < token.size() && token[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  int base = 10;
+  if (token.size() > i + 2 && token[i] == '0' && (token[i + 1] == 'x' || token[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= token.size()) return false;
+  int64_t result = 0;
+  for (; i < token.size(); ++i) {
+    char c = token[i];
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : 99;
+    if (digit >= base) return false;
+    result = result * base + digit;
+    if (result > (int64_t(1) << 40)) result = int64_t(1) << 40;  // far out of every range
+  }
+  value = negative ? -result : result;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Key names: a single letter or digit is that key; longer numbers are key codes.
+// ---------------------------------------------------------------------------------------------
+int parseReplayKey(const std::string& token) {
+  struct Name {
+    const char* name;
+    int code;
+  };
+  static const Name kNames[] = {
+      {"LEFT", VK_LEFT},   {"UP", VK_UP},         {"RIGHT", VK_RIGHT},   {"DOWN", VK_DOWN},
+      {"SPACE", VK_SPACE}, {"ESCAPE", VK_ESCAPE}, {"RETURN", VK_RETURN}, {"BACK", VK_BACK},
+      {"TAB", VK_TAB},     {"DELETE", VK_DELETE}, {"HOME", VK_HOME},     {"END", VK_END},
+  };
+  for (const Name& name : kNames) {
+    if (token == name.name) return name.code;
+  }
+  if (token.size() == 1) {
+    char c = token[0];
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+  }
+  if (token.size() >= 2 && token.size() <= 3 && token[0] == 'F') {
+    int64_t n;
+    if (token[1] != '0' && parseNumber(token.substr(1), false, n) && n >= 1 && n <= 12) {
+      return VK_F1 + static_cast<int>(n) - 1;
+    }
+  }
+  int64_t code;
+  if (token[0] >= '0' && token[0] <= '9' && parseNumber(token, false, code) && code >= 0 &&
+      code <= REPLAY_MAX_KEY_CODE) {
+    return static_cast<int>(code);
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+struct CommandShape {
+  const char* name;
+  ReplayOp op;
+  int arguments;  // tokens after the name; -1 for type, which takes the rest of the line
+};
+
+const CommandShape kShapes[] = {
+    {"step", ReplayOp::Step, 1},
+    {"pass", ReplayOp::Pass, 1},
+    {"run", ReplayOp::Run, 1},
+    {"keydown", ReplayOp::KeyDown, 1},
+    {"keyrepeat", ReplayOp::KeyRepeat, 1},
+    {"keyup", ReplayOp::KeyUp, 1},
+    {"char", ReplayOp::Char, 1},
+    {"type", ReplayOp::Type, -1},
+    {"mousemove", ReplayOp::MouseMove, 2},
+    {"mousedown", ReplayOp::MouseDown, 3},
+    {"mouseup", ReplayOp::MouseUp, 3},
+    {"resize", ReplayOp::Resize, 2},
+    {"close", ReplayOp::Close, 0},
+    {"screenshot", ReplayOp::Screenshot, 1},
+    {"dump", ReplayOp::Dump, 1},
+};
+
+class LineChecker {
+ public:
+  LineChecker(const std::vector<std::string>& tokens, ReplayCommand& command, std::string& what)
+      : tokens_(tokens), command_(command), what_(what) {}
+
+  // Reads argument i (1-based) as a number in [low, high].
+  bool number(size_t i, int64_t low, int64_t high, int& out) {
+    int64_t value;
+    if (!parseNumber(tokens_[i], low < 0, value)) {
+      what_ = "'" + tokens_[i] + "' is not a number";
+      return false;
+    }
+    if (value < low || value > high) {
+      what_ = tokens_[0] + ": " + tokens_[i] + " is out of range (" + std::to_string(low) + " to " +
+              std::to_string(high) + ")";
+      return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+  }
+
+  bool key(size_t i) {
+    int code = parseReplayKey(tokens_[i]);
+    if (code < 0) {
+      what_ = "unknown key '" + tokens_[i] + "'";
+      return false;
+    }
+    command_.a = code;
+    return true;
+  }
+
+  bool button(size_t i) {
+    if (tokens_[i] != "left" && tokens_[i] != "right") {
+      what_ = "unknown mouse button '" + tokens_[i] + "' (left or right)";
+      return false;
+    }
+    command_.right = tokens_[i] == "right";
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& tokens_;
+  ReplayCommand& command_;
+  std::string& what_;
+};
+
+bool checkArguments(const std::vector<std::string>& tokens, ReplayCommand& command,
+                    std::string& what) {
+  LineChecker check(tokens, command, what);
+  switch (command.op) {
+    case ReplayOp::Step:
+      return check.number(1, 1, REPLAY_MAX_STEP_MS, command.a);
+    case ReplayOp::Pass:
+      return check.number(1, 1, REPLAY_MAX_PASSES, command.a);
+    case ReplayOp::Run:
+      return check.number(1, 1, REPLAY_MAX_RUN_MS, command.a);
+    case ReplayOp::KeyDown:
+    case ReplayOp::KeyRepeat:
+    case ReplayOp::KeyUp:
+      return check.key(1);
+    case ReplayOp::Char:
+      return check.number(1, 0, 255, command.a);
+    case ReplayOp::MouseMove:
+      return check.number(1, -REPLAY_MAX_COORDINATE - 1, REPLAY_MAX_COORDINATE, command.a) &&
+             check.number(2, -REPLAY_MAX_COORDINATE - 1, REPLAY_MAX_COORDINATE, command.b);
+    case ReplayOp::MouseDown:
+    case ReplayOp::MouseUp:
+      return check.button(1) &&
+             check.number(2, -REPLAY_MAX_COORDINATE - 1, REPLAY_MAX_COORDINATE, command.a) &&
+             check.number(3, -REPLAY_MAX_COORDINATE - 1, REPLAY_MAX_COORDINATE, command.b);
+    case ReplayOp::Resize:
+      return check.number(1, 0, REPLAY_MAX_CLIENT_SIDE, command.a) &&
+             check.number(2, 0, REPLAY_MAX_CLIENT_SIDE, command.b);
+    case ReplayOp::Screenshot:
+    case ReplayOp::Dump:
+      command.text = tokens[1];
+      return true;
+    case ReplayOp::Close:
+    case ReplayOp::Type:
+      return true;
+  }
+  return true;
+}
+
+// Checks one line without its end; returns false with what set when it is malformed. A line
+// that holds only blanks or a comment gives no command (has stays false).
+bool checkLine(const std::string& raw, ReplayCommand& command, bool& has, std::string& what) {
+  has = false;
+  size_t start = 0;
+  while (start < raw.size() && isBlank(raw[start])) ++start;
+  // type takes the rest of the line after one blank as it stands, '#' included.
+  if (raw.compare(start, 4, "type") == 0 && (raw.size() == start + 4 || isBlank(raw[start + 4]))) {
+    if (raw.size() == start + 4) {
+      what = "type: missing text";
+      return false;
+    }
+    command.op = ReplayOp::Type;
+    command.text = raw.substr(start + 5);
+    has = true;
+    return true;
+  }
+  std::string line = raw.substr(0, raw.find('#'));
+  std::vector<std::string> tokens = splitTokens(line);
+  if (tokens.empty()) return true;
+  const CommandShape* shape = nullptr;
+  for (const CommandShape& candidate : kShapes) {
+    if (tokens[0] == candidate.name) shape = &candidate;
+  }
+  if (!shape) {
+    what = "unknown command '" + tokens[0] + "'";
+    return false;
+  }
+  int given = static_cast<int>(tokens.size()) - 1;
+  if (given < shape->arguments) {
+    what = tokens[0] + ": missing argument (" + std::to_string(shape->arguments) + " expected)";
+    return false;
+  }
+  if (given > shape->arguments) {
+    what = tokens[0] + ": extra token '" + tokens[shape->arguments + 1] + "'";
+    return false;
+  }
+  command.op = shape->op;
+  has = true;
+  return checkArguments(tokens, command, what);
+}
+
+}  // namespace
+
+bool parseReplayScript(const std::string& text, const char* scriptName,
+                       std::vector<ReplayCommand>& commands, std::string& error) {
+  commands.clear();
+  size_t begin = 0;
+  int lineNumber = 0;
+  while (begin < text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    begin = end + 1;
+    ++lineNumber;
+    if (line.find('\0') != std::string::npos) {
+      error = std::string(scriptName) + ":" + std::to_string(lineNumber) + ": NUL byte in line";
+      return false;
+    }
+    ReplayCommand command;
+    command.line = lineNumber;
+    bool has = false;
+    std::string what;
+    if (!checkLine(line, command, has, what)) {
+      error = std::string(scriptName) + ":" + std::to_string(lineNumber) + ": " + what;
+      return false;
+    }
+    if (has) commands.push_back(command);
+  }
+  return true;
+}

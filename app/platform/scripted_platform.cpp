@@ -1,0 +1,231 @@
+// The scripted backend.
+//
+// Index
+//   Clock and pass boundaries
+//   Commands
+//   Screenshots and dumps
+//   Mouse capture and the virtual cursor
+#include "app/platform/scripted_platform.h"
+
+#include <GL/gl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+void (*gReplayDumpHook)(FILE* out) = nullptr;
+ScriptedPlatform* gScriptedPlatform = nullptr;
+
+ScriptedPlatform::ScriptedPlatform(std::vector<ReplayCommand> commands)
+    : commands_(std::move(commands)) {}
+
+// ---------------------------------------------------------------------------------------------
+// Clock and pass boundaries
+// ---------------------------------------------------------------------------------------------
+// The main loop reads this clock first at the top of its first pass: the script's leading
+// commands run there, after start-up and before any pass.
+uint32_t ScriptedPlatform::timeGetTime() {
+  if (!started_) {
+    started_ = true;
+    continueScript(false);
+  }
+  return clock_;
+}
+
+void ScriptedPlatform::sleep(uint32_t) {
+  clock_ += step_;
+  ++passes_;
+  continueScript(true);
+}
+
+// Runs commands until one of them asks for passes, or the script ends (then the close request
+// is queued once and passes go on until the main loop ends).
+void ScriptedPlatform::continueScript(bool passEnded) {
+  if (passEnded && passesLeft_ > 0) --passesLeft_;
+  for (;;) {
+    if (passesLeft_ > 0) return;
+    if (running_) {
+      if (clock_ - runStart_ < runMs_) return;
+      running_ = false;
+    }
+    if (next_ == commands_.size()) {
+      if (!closeQueued_) {
+        closeQueued_ = true;
+        queueInput(WM_CLOSE, 0, 0);
+      }
+      return;
+    }
+    execute(commands_[next_++]);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+// ---------------------------------------------------------------------------------------------
+void ScriptedPlatform::queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  PlatformMessage queued;
+  queued.window = window();
+  queued.message = message;
+  queued.wParam = wParam;
+  queued.lParam = lParam;
+  if (!queueMessage(queued)) {
+    fail(next_ > 0 ? commands_[next_ - 1].line : 0, "message queue full, input dropped", "");
+  }
+}
+
+void ScriptedPlatform::queueMouse(uint32_t message, int x, int y) {
+  int originX, originY;
+  clientOrigin(originX, originY);
+  cursorX_ = originX + x;
+  cursorY_ = originY + y;
+  uintptr_t buttons = (leftDown_ ? MK_LBUTTON : 0) | (rightDown_ ? MK_RBUTTON : 0);
+  queueInput(message, buttons, packWords(x, y));
+}
+
+bool ScriptedPlatform::execute(const ReplayCommand& command) {
+  switch (command.op) {
+    case ReplayOp::Step:
+      step_ = static_cast<uint32_t>(command.a);
+      return true;
+    case ReplayOp::Pass:
+      passesLeft_ = command.a;
+      return false;
+    case ReplayOp::Run:
+      running_ = true;
+      runStart_ = clock_;
+      runMs_ = static_cast<uint32_t>(command.a);
+      return false;
+    case ReplayOp::KeyDown:
+      queueInput(WM_KEYDOWN, command.a, packKeyState(0, false, false));
+      return true;
+    case ReplayOp::KeyRepeat:
+      queueInput(WM_KEYDOWN, command.a, packKeyState(0, true, false));
+      return true;
+    case ReplayOp::KeyUp:
+      queueInput(WM_KEYUP, command.a, packKeyState(0, true, true));
+      return true;
+    case ReplayOp::Char:
+      queueInput(WM_CHAR, command.a, 1);
+      return true;
+    case ReplayOp::Type:
+      for (unsigned char byte : command.text) queueInput(WM_CHAR, byte, 1);
+      return true;
+    case ReplayOp::MouseMove:
+      queueMouse(WM_MOUSEMOVE, command.a, command.b);
+      return true;
+    case ReplayOp::MouseDown:
+      (command.right ? rightDown_ : leftDown_) = true;
+      queueMouse(command.right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, command.a, command.b);
+      return true;
+    case ReplayOp::MouseUp:
+      (command.right ? rightDown_ : leftDown_) = false;
+      queueMouse(command.right ? WM_RBUTTONUP : WM_LBUTTONUP, command.a, command.b);
+      return true;
+    case ReplayOp::Resize:
+      resizeClient(command.a, command.b);
+      return true;
+    case ReplayOp::Close:
+      queueInput(WM_CLOSE, 0, 0);
+      return true;
+    case ReplayOp::Screenshot:
+      writeScreenshot(command.text);
+      return true;
+    case ReplayOp::Dump:
+      writeDump(command.text);
+      return true;
+  }
+  return true;
+}
+
+void ScriptedPlatform::fail(int line, const char* what, const std::string& detail) {
+  std::fprintf(stderr, "ironflag-replay: line %d: %s%s%s\n", line, what, detail.empty() ? "" : ": ",
+               detail.c_str());
+  runFailed_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screenshots and dumps
+// ---------------------------------------------------------------------------------------------
+// Reading the frame back costs a few milliseconds, so only the frame that a screenshot will
+// show is read: the last pass before the boundary where the script next runs a screenshot.
+bool ScriptedPlatform::screenshotDueAfterThisPass() const {
+  bool boundaryRunsCommands =
+      passesLeft_ == 1 || (passesLeft_ == 0 && !running_) ||
+      (passesLeft_ == 0 && running_ && clock_ + step_ - runStart_ >= runMs_);
+  if (!boundaryRunsCommands) return false;
+  for (size_t i = next_; i < commands_.size(); ++i) {
+    ReplayOp op = commands_[i].op;
+    if (op == ReplayOp::Screenshot) return true;
+    if (op == ReplayOp::Pass || op == ReplayOp::Run) return false;
+  }
+  return false;
+}
+
+void ScriptedPlatform::captureBackBuffer() {
+  drawableSize(frameWidth_, frameHeight_);
+  frame_.resize(static_cast<size_t>(frameWidth_) * frameHeight_ * 3);
+  if (frame_.empty()) return;
+  // The front buffer reads black under Xvfb: the back buffer is read before it is swapped.
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, frameWidth_, frameHeight_, GL_RGB, GL_UNSIGNED_BYTE, frame_.data());
+}
+
+void ScriptedPlatform::swapBuffers(DeviceContext deviceContext) {
+  if (screenshotDueAfterThisPass()) captureBackBuffer();
+  SdlPlatform::swapBuffers(deviceContext);
+}
+
+void ScriptedPlatform::writeScreenshot(const std::string& path) {
+  int line = commands_[next_ - 1].line;
+  if (passes_ == 0) captureBackBuffer();  // nothing presented yet: what the back buffer holds
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    fail(line, "cannot write", path + ": " + std::strerror(errno));
+    return;
+  }
+  std::fprintf(out, "P6\n%d %d\n255\n", frameWidth_, frameHeight_);
+  size_t rowBytes = static_cast<size_t>(frameWidth_) * 3;
+  for (int row = frameHeight_ - 1; row >= 0; --row) {
+    std::fwrite(frame_.data() + row * rowBytes, 1, rowBytes, out);
+  }
+  if (std::fclose(out) != 0) fail(line, "cannot write", path + ": " + std::strerror(errno));
+}
+
+void ScriptedPlatform::writeDump(const std::string& path) {
+  int line = commands_[next_ - 1].line;
+  FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) {
+    fail(line, "cannot write", path + ": " + std::strerror(errno));
+    return;
+  }
+  if (gReplayDumpHook) {
+    gReplayDumpHook(out);
+  } else {
+    std::fputs("{}\n", out);
+  }
+  if (std::fclose(out) != 0) fail(line, "cannot write", path + ": " + std::strerror(errno));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse capture and the virtual cursor: no real pointer is grabbed or moved.
+// ---------------------------------------------------------------------------------------------
+void ScriptedPlatform::setCapture(WindowHandle window) {
+  if (window) captured_ = true;
+}
+
+void ScriptedPlatform::releaseCapture() {
+  captured_ = false;
+}
+
+bool ScriptedPlatform::getCursorPos(int& x, int& y) {
+  x = cursorX_;
+  y = cursorY_;
+  return true;
+}
+
+bool ScriptedPlatform::setCursorPos(int x, int y) {
+  cursorX_ = x;
+  cursorY_ = y;
+  return true;
+}

@@ -1,0 +1,76 @@
+// The scripted backend of ironflag-replay: the SDL window and OpenGL context of SdlPlatform, a
+// virtual clock, and input messages from a checked script instead of the keyboard and mouse.
+//
+// Both clocks read 100000 at start and move only when the main loop sleeps, by the current step.
+// The script runs at pass boundaries: its leading commands when the main loop first reads the
+// clock, the rest from inside each pass's sleep, after the frame has been presented.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/platform/replay_script.h"
+#include "app/platform/sdl_platform.h"
+
+constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
+
+// Writes the state dump as one JSON object; set by the runner's main.
+extern void (*gReplayDumpHook)(FILE* out);
+
+class ScriptedPlatform : public SdlPlatform {
+ public:
+  explicit ScriptedPlatform(std::vector<ReplayCommand> commands);
+
+  uint32_t tickCount() override { return clock_; }
+  uint32_t timeGetTime() override;
+  void sleep(uint32_t ms) override;
+  void swapBuffers(DeviceContext deviceContext) override;
+
+  void setCapture(WindowHandle window) override;
+  void releaseCapture() override;
+  bool getCursorPos(int& x, int& y) override;
+  bool setCursorPos(int x, int y) override;
+
+  uint32_t passesRun() const { return passes_; }
+  bool mouseCaptured() const { return captured_; }
+  // Commands left when the main loop ended before the script did; 0 when it ran to its end.
+  size_t commandsNotRun() const { return commands_.size() - next_; }
+  int firstLineNotRun() const { return next_ < commands_.size() ? commands_[next_].line : 0; }
+  // A screenshot or dump file could not be written, or scripted input did not fit the queue.
+  bool runFailed() const { return runFailed_; }
+
+ protected:
+  bool takesRealInput() const override { return false; }
+
+ private:
+  void continueScript(bool passEnded);
+  bool execute(const ReplayCommand& command);  // false when the command runs passes
+  void queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void queueMouse(uint32_t message, int x, int y);
+  bool screenshotDueAfterThisPass() const;
+  void captureBackBuffer();
+  void fail(int line, const char* what, const std::string& detail);
+  void writeScreenshot(const std::string& path);
+  void writeDump(const std::string& path);
+
+  std::vector<ReplayCommand> commands_;
+  size_t next_ = 0;
+  uint32_t clock_ = REPLAY_CLOCK_START_MS;
+  uint32_t step_ = REPLAY_DEFAULT_STEP_MS;
+  uint32_t passes_ = 0;
+  bool started_ = false;
+  int passesLeft_ = 0;    // of the current pass command
+  bool running_ = false;  // a run command is under way
+  uint32_t runStart_ = 0;
+  uint32_t runMs_ = 0;
+  bool closeQueued_ = false;
+  bool runFailed_ = false;
+  bool leftDown_ = false, rightDown_ = false;
+  bool captured_ = false;
+  int cursorX_ = 0, cursorY_ = 0;     // the virtual cursor, screen coordinates
+  std::vector<unsigned char> frame_;  // the last presented frame, RGB, bottom row first
+  int frameWidth_ = 0, frameHeight_ = 0;
+};
+
+extern ScriptedPlatform* gScriptedPlatform;  // set while a scripted run is under way

@@ -1,0 +1,736 @@
+// The SDL2 backend.
+//
+// Index
+//   Records and capacities
+//   Keys: SDL scan codes to virtual-key codes, text to Windows-1252
+//   Window class and window
+//   Sizes: frame, settling, size messages
+//   Device and OpenGL context
+//   Clocks and sleep
+//   Message queue
+//   Mouse, beep, dialog, errors
+#include "app/platform/sdl_platform.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <time.h>
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "app/platform/keycodes.h"
+
+// ---------------------------------------------------------------------------------------------
+// Records and capacities
+// ---------------------------------------------------------------------------------------------
+namespace {
+// How long a size change may take to reach the window under a window manager, which applies
+// sizes asynchronously. Without one, sizes apply at once and nothing waits.
+constexpr uint32_t SIZE_SETTLE_MS = 500;
+constexpr int VK_MENU = 0x12;
+constexpr int VK_F10 = 0x79;
+constexpr int VK_SEPARATOR = 0x6C;
+}  // namespace
+
+struct PlatformWindow {
+  SDL_Window* sdl = nullptr;
+  WindowProcedure procedure = nullptr;
+  uint32_t style = 0;
+  uint32_t exStyle = 0;
+  int deliveredWidth = -1;  // last size given to the window procedure
+  int deliveredHeight = -1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Keys: SDL scan codes to virtual-key codes, text to Windows-1252
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+int virtualKeyOf(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 'A' + (code - SDL_SCANCODE_A);
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + (code - SDL_SCANCODE_1);
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return VK_F1 + (code - SDL_SCANCODE_F1);
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) {
+    return VK_NUMPAD0 + 1 + (code - SDL_SCANCODE_KP_1);
+  }
+  switch (code) {
+    case SDL_SCANCODE_0:
+      return '0';
+    case SDL_SCANCODE_RETURN:
+      return VK_RETURN;
+    case SDL_SCANCODE_KP_ENTER:
+      return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+      return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+      return VK_BACK;
+    case SDL_SCANCODE_TAB:
+      return VK_TAB;
+    case SDL_SCANCODE_SPACE:
+      return VK_SPACE;
+    case SDL_SCANCODE_MINUS:
+      return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS:
+      return VK_OEM_PLUS;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return VK_OEM_4;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return VK_OEM_6;
+    case SDL_SCANCODE_BACKSLASH:
+      return VK_OEM_5;
+    case SDL_SCANCODE_SEMICOLON:
+      return VK_OEM_1;
+    case SDL_SCANCODE_APOSTROPHE:
+      return VK_OEM_7;
+    case SDL_SCANCODE_GRAVE:
+      return VK_OEM_3;
+    case SDL_SCANCODE_COMMA:
+      return VK_OEM_COMMA;
+    case SDL_SCANCODE_PERIOD:
+      return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH:
+      return VK_OEM_2;
+    case SDL_SCANCODE_INSERT:
+      return VK_INSERT;
+    case SDL_SCANCODE_HOME:
+      return VK_HOME;
+    case SDL_SCANCODE_PAGEUP:
+      return VK_PRIOR;
+    case SDL_SCANCODE_DELETE:
+      return VK_DELETE;
+    case SDL_SCANCODE_END:
+      return VK_END;
+    case SDL_SCANCODE_PAGEDOWN:
+      return VK_NEXT;
+    case SDL_SCANCODE_RIGHT:
+      return VK_RIGHT;
+    case SDL_SCANCODE_LEFT:
+      return VK_LEFT;
+    case SDL_SCANCODE_DOWN:
+      return VK_DOWN;
+    case SDL_SCANCODE_UP:
+      return VK_UP;
+    case SDL_SCANCODE_KP_0:
+      return VK_NUMPAD0;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return VK_DIVIDE;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_MINUS:
+      return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_PLUS:
+      return VK_ADD;
+    case SDL_SCANCODE_KP_PERIOD:
+      return VK_DECIMAL;
+    case SDL_SCANCODE_KP_COMMA:
+      return VK_SEPARATOR;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+      return VK_SHIFT;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+      return VK_CONTROL;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+      return VK_MENU;
+    default:
+      return 0;
+  }
+}
+
+// Characters the translated-message path makes from keys that give no text input.
+int controlCharacterOf(uintptr_t virtualKey) {
+  switch (virtualKey) {
+    case VK_BACK:
+      return 8;
+    case VK_TAB:
+      return 9;
+    case VK_RETURN:
+      return 13;
+    case VK_ESCAPE:
+      return 27;
+    default:
+      return 0;
+  }
+}
+
+// Windows-1252 bytes 0x80-0x9F and the code points they stand for (0 where the byte is unused).
+constexpr uint16_t WINDOWS_1252_HIGH[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The Windows-1252 byte of a code point, or -1 when it has none.
+int windows1252Of(uint32_t codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+    return static_cast<int>(codePoint);
+  }
+  for (int i = 0; i < 32; ++i) {
+    if (WINDOWS_1252_HIGH[i] != 0 && WINDOWS_1252_HIGH[i] == codePoint) return 0x80 + i;
+  }
+  return -1;
+}
+
+// Decodes one UTF-8 sequence at text; returns its length (at least 1), and 0xFFFD when invalid.
+int decodeUtf8(const unsigned char* text, uint32_t& codePoint) {
+  unsigned char lead = text[0];
+  int length = lead < 0x80         ? 1
+               : (lead >> 5) == 6  ? 2
+               : (lead >> 4) == 14 ? 3
+               : (lead >> 3) == 30 ? 4
+                                   : 0;
+  if (length == 0) {
+    codePoint = 0xFFFD;
+    return 1;
+  }
+  codePoint = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) {
+      codePoint = 0xFFFD;
+      return i;
+    }
+    codePoint = (codePoint << 6) | (text[i] & 0x3F);
+  }
+  return length;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Window class and window
+// ---------------------------------------------------------------------------------------------
+SdlPlatform::SdlPlatform() = default;
+
+SdlPlatform::~SdlPlatform() {
+  if (window_) destroyWindow(window_);
+  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlPlatform::ensureVideo() {
+  if (videoReady_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::snprintf(error_, sizeof error_, "%s", SDL_GetError());
+    return false;
+  }
+  videoReady_ = true;
+  return true;
+}
+
+bool SdlPlatform::registerWindowClass(const WindowClassDesc& desc) {
+  assert(desc.procedure && desc.className && "registerWindowClass: procedure and name needed");
+  if (className_[0] != '\0') {
+    std::snprintf(error_, sizeof error_, "a window class is registered already");
+    return false;
+  }
+  std::snprintf(className_, sizeof className_, "%s", desc.className);
+  classProcedure_ = desc.procedure;
+  return true;
+}
+
+WindowHandle SdlPlatform::createWindow(uint32_t exStyle, const char* className, const char* title,
+                                       uint32_t style, int x, int y, int width, int height) {
+  assert(!window_ && "createWindow: this backend has one window");
+  if (std::strcmp(className, className_) != 0) {
+    std::snprintf(error_, sizeof error_, "window class '%s' is not registered", className);
+    return nullptr;
+  }
+  if (!ensureVideo()) return nullptr;
+  // The pixel format the shell asks for; under X11 the visual is fixed when the window is made.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  if (!(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
+  int sdlX = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
+  int sdlY = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
+  SDL_Window* sdl = SDL_CreateWindow(title, sdlX, sdlY, width, height, flags);
+  if (!sdl) {
+    std::snprintf(error_, sizeof error_, "%s", SDL_GetError());
+    return nullptr;
+  }
+  window_ = new PlatformWindow;
+  window_->sdl = sdl;
+  window_->procedure = classProcedure_;
+  window_->style = style;
+  window_->exStyle = exStyle;
+  if (exStyle & WS_EX_TOPMOST) SDL_SetWindowAlwaysOnTop(sdl, SDL_TRUE);
+  return window_;
+}
+
+void SdlPlatform::showWindow(WindowHandle window, int showCommand) {
+  if (!window) return;
+  SDL_Window* sdl = window->sdl;
+  bool popup = !(window->style & WS_CAPTION);
+  switch (showCommand) {
+    case SW_HIDE:
+      SDL_HideWindow(sdl);
+      return;
+    case SW_SHOWMINIMIZED:
+      SDL_ShowWindow(sdl);
+      SDL_MinimizeWindow(sdl);
+      deliverSizeNow(0, 0, SIZE_MINIMIZED);
+      return;
+    case SW_SHOWMAXIMIZED: {
+      SDL_ShowWindow(sdl);
+      SDL_Rect bounds;
+      // A maximised window without a frame covers its whole screen: full screen.
+      if (popup && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &bounds) == 0) {
+        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        settleClientSize(bounds.w, bounds.h);
+      } else {
+        SDL_MaximizeWindow(sdl);
+        settleClientSize(-1, -1);
+      }
+      return;
+    }
+    default:
+      SDL_ShowWindow(sdl);
+      if (SDL_GetWindowFlags(sdl) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) {
+        SDL_RestoreWindow(sdl);
+      }
+      settleClientSize(-1, -1);
+      return;
+  }
+}
+
+bool SdlPlatform::setWindowPos(WindowHandle window, int insertAfter, int x, int y, int width,
+                               int height, uint32_t flags) {
+  if (!window) return false;
+  SDL_Window* sdl = window->sdl;
+  if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+    SDL_SetWindowAlwaysOnTop(sdl, insertAfter == HWND_TOPMOST ? SDL_TRUE : SDL_FALSE);
+  }
+  int left, top, right, bottom;
+  frameSizes(left, top, right, bottom);
+  if (!(flags & SWP_NOMOVE)) SDL_SetWindowPosition(sdl, x + left, y + top);
+  int wantWidth = -1, wantHeight = -1;
+  if (!(flags & SWP_NOSIZE)) {
+    wantWidth = width - left - right > 1 ? width - left - right : 1;
+    wantHeight = height - top - bottom > 1 ? height - top - bottom : 1;
+    SDL_SetWindowSize(sdl, wantWidth, wantHeight);
+  }
+  if (flags & SWP_SHOWWINDOW) SDL_ShowWindow(sdl);
+  settleClientSize(wantWidth, wantHeight);
+  return true;
+}
+
+void SdlPlatform::setWindowText(WindowHandle window, const char* text) {
+  if (window) SDL_SetWindowTitle(window->sdl, text);
+}
+
+bool SdlPlatform::getWindowPlacement(WindowHandle window, WindowPlacement& placement) {
+  if (!window) return false;
+  SDL_Window* sdl = window->sdl;
+  uint32_t flags = SDL_GetWindowFlags(sdl);
+  int left, top, right, bottom;
+  frameSizes(left, top, right, bottom);
+  int x, y, width, height;
+  SDL_GetWindowPosition(sdl, &x, &y);
+  SDL_GetWindowSize(sdl, &width, &height);
+  placement.showCommand = (flags & SDL_WINDOW_MINIMIZED)   ? SW_SHOWMINIMIZED
+                          : (flags & SDL_WINDOW_MAXIMIZED) ? SW_SHOWMAXIMIZED
+                                                           : SW_SHOWNORMAL;
+  placement.x = x - left;
+  placement.y = y - top;
+  placement.width = width + left + right;
+  placement.height = height + top + bottom;
+  return true;
+}
+
+bool SdlPlatform::setWindowPlacement(WindowHandle window, const WindowPlacement& placement) {
+  if (!window) return false;
+  SDL_Window* sdl = window->sdl;
+  if (SDL_GetWindowFlags(sdl) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) {
+    SDL_RestoreWindow(sdl);
+  }
+  int left, top, right, bottom;
+  frameSizes(left, top, right, bottom);
+  int width = placement.width - left - right > 1 ? placement.width - left - right : 1;
+  int height = placement.height - top - bottom > 1 ? placement.height - top - bottom : 1;
+  SDL_SetWindowPosition(sdl, placement.x + left, placement.y + top);
+  SDL_SetWindowSize(sdl, width, height);
+  settleClientSize(width, height);
+  if (placement.showCommand != SW_SHOWNORMAL && placement.showCommand != SW_SHOWDEFAULT) {
+    showWindow(window, placement.showCommand);
+  }
+  return true;
+}
+
+// Styles map onto SDL's window flags: a caption gives a frame; a popup without one has none.
+// Taking the frame back also ends full screen, which only a frameless window can hold.
+void SdlPlatform::setWindowLong(WindowHandle window, int index, uint32_t value) {
+  if (!window) return;
+  SDL_Window* sdl = window->sdl;
+  if (index == GWL_STYLE) {
+    window->style = value;
+    bool framed = (value & WS_CAPTION) != 0;
+    if (framed && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+      SDL_SetWindowFullscreen(sdl, 0);
+    }
+    SDL_SetWindowBordered(sdl, framed ? SDL_TRUE : SDL_FALSE);
+    if (value & WS_VISIBLE) SDL_ShowWindow(sdl);
+    settleClientSize(-1, -1);
+  } else if (index == GWL_EXSTYLE) {
+    window->exStyle = value;
+    SDL_SetWindowAlwaysOnTop(sdl, (value & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+  }
+}
+
+void SdlPlatform::destroyWindow(WindowHandle window) {
+  if (!window || window != window_) return;
+  window->procedure(window, WM_DESTROY, 0, 0);
+  SDL_DestroyWindow(window->sdl);
+  delete window;
+  window_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sizes: frame, settling, size messages
+// ---------------------------------------------------------------------------------------------
+void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) const {
+  left = top = right = bottom = 0;
+  if (!window_ || !(window_->style & WS_CAPTION)) return;
+  if (SDL_GetWindowBordersSize(window_->sdl, &top, &left, &bottom, &right) != 0) {
+    left = top = right = bottom = 0;
+  }
+}
+
+// Waits, with a bound, until the window has the wanted client size (any size when a side is
+// negative), then tells the window procedure the size if it changed.
+void SdlPlatform::settleClientSize(int wantWidth, int wantHeight) {
+  if (!window_) return;
+  int width, height;
+  uint32_t start = SDL_GetTicks();
+  for (;;) {
+    SDL_GetWindowSize(window_->sdl, &width, &height);
+    bool reached = wantWidth < 0 || (width == wantWidth && height == wantHeight);
+    if (reached || SDL_GetTicks() - start > SIZE_SETTLE_MS) break;
+    SDL_Delay(1);
+    SDL_PumpEvents();
+  }
+  if (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_MINIMIZED) return;
+  uintptr_t kind =
+      (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  deliverSizeNow(width, height, kind);
+}
+
+bool SdlPlatform::takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message) {
+  if (!window_) return false;
+  if (width == window_->deliveredWidth && height == window_->deliveredHeight) return false;
+  window_->deliveredWidth = width;
+  window_->deliveredHeight = height;
+  message.window = window_;
+  message.message = WM_SIZE;
+  message.wParam = kind;
+  message.lParam = packWords(width, height);
+  return true;
+}
+
+void SdlPlatform::deliverSizeNow(int width, int height, uintptr_t kind) {
+  PlatformMessage message;
+  if (takeSizeMessage(width, height, kind, message)) dispatchMessage(message);
+}
+
+void SdlPlatform::resizeClient(int width, int height) {
+  if (!window_) return;
+  if (width > 0 && height > 0) {
+    SDL_SetWindowSize(window_->sdl, width, height);
+    int realWidth, realHeight;
+    uint32_t start = SDL_GetTicks();
+    do {
+      SDL_PumpEvents();
+      SDL_GetWindowSize(window_->sdl, &realWidth, &realHeight);
+    } while ((realWidth != width || realHeight != height) &&
+             SDL_GetTicks() - start <= SIZE_SETTLE_MS);
+  }
+  deliverSizeNow(width, height, height == 0 ? SIZE_MINIMIZED : SIZE_RESTORED);
+}
+
+void SdlPlatform::clientOrigin(int& x, int& y) const {
+  x = y = 0;
+  if (window_) SDL_GetWindowPosition(window_->sdl, &x, &y);
+}
+
+void SdlPlatform::drawableSize(int& width, int& height) const {
+  width = height = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_->sdl, &width, &height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device and OpenGL context
+// ---------------------------------------------------------------------------------------------
+DeviceContext SdlPlatform::getDC(WindowHandle window) {
+  return window;
+}
+
+void SdlPlatform::releaseDC(WindowHandle, DeviceContext) {}
+
+int SdlPlatform::choosePixelFormat(DeviceContext deviceContext, const PixelFormatDesc& desc) {
+  constexpr uint32_t needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+  if (!deviceContext || (desc.flags & needed) != needed || desc.pixelType != PFD_TYPE_RGBA) {
+    std::snprintf(error_, sizeof error_, "no pixel format for an OpenGL RGBA window");
+    return 0;
+  }
+  return 1;  // the one format this backend offers, fixed when the window was made
+}
+
+bool SdlPlatform::setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDesc&) {
+  return deviceContext && format == 1;
+}
+
+GlContext SdlPlatform::createGlContext(DeviceContext deviceContext) {
+  if (!deviceContext) {
+    std::snprintf(error_, sizeof error_, "no window to create it for");
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(deviceContext->sdl);
+  if (!context) {
+    std::snprintf(error_, sizeof error_, "%s", SDL_GetError());
+    return nullptr;
+  }
+  // Mesa's software rasteriser reads the drawable's size again only after a swap. One swap of
+  // the still empty window here lets the first frame see the size the window has by then.
+  SDL_GL_SwapWindow(deviceContext->sdl);
+  return static_cast<GlContext>(context);
+}
+
+bool SdlPlatform::makeCurrent(DeviceContext deviceContext, GlContext context) {
+  SDL_Window* sdl = deviceContext ? deviceContext->sdl : (window_ ? window_->sdl : nullptr);
+  if (SDL_GL_MakeCurrent(sdl, static_cast<SDL_GLContext>(context)) != 0) {
+    std::snprintf(error_, sizeof error_, "%s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void SdlPlatform::deleteGlContext(GlContext context) {
+  if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+}
+
+void SdlPlatform::swapBuffers(DeviceContext deviceContext) {
+  if (deviceContext) SDL_GL_SwapWindow(deviceContext->sdl);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clocks and sleep: milliseconds since the system started, as the tick count counts them.
+// ---------------------------------------------------------------------------------------------
+uint32_t SdlPlatform::tickCount() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                               static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+uint32_t SdlPlatform::timeGetTime() {
+  return tickCount();
+}
+
+void SdlPlatform::sleep(uint32_t ms) {
+  SDL_Delay(ms);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message queue
+// ---------------------------------------------------------------------------------------------
+bool SdlPlatform::queueMessage(const PlatformMessage& message) {
+  if (queueCount_ == MESSAGE_QUEUE_CAPACITY) return false;
+  queue_[(queueHead_ + queueCount_) % MESSAGE_QUEUE_CAPACITY] = message;
+  ++queueCount_;
+  return true;
+}
+
+bool SdlPlatform::queueMessageFirst(const PlatformMessage& message) {
+  if (queueCount_ == MESSAGE_QUEUE_CAPACITY) return false;
+  queueHead_ = (queueHead_ + MESSAGE_QUEUE_CAPACITY - 1) % MESSAGE_QUEUE_CAPACITY;
+  queue_[queueHead_] = message;
+  ++queueCount_;
+  return true;
+}
+
+bool SdlPlatform::popQueued(PlatformMessage& message) {
+  if (queueCount_ == 0) return false;
+  message = queue_[queueHead_];
+  queueHead_ = (queueHead_ + 1) % MESSAGE_QUEUE_CAPACITY;
+  --queueCount_;
+  return true;
+}
+
+bool SdlPlatform::peekMessage(PlatformMessage& message) {
+  if (popQueued(message)) return true;
+  if (!videoReady_) return false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (convertEvent(event, message)) return true;
+    if (popQueued(message)) return true;
+  }
+  return false;
+}
+
+void SdlPlatform::queueText(const char* utf8) {
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(utf8);
+  while (*text) {
+    uint32_t codePoint;
+    text += decodeUtf8(text, codePoint);
+    int code = windows1252Of(codePoint);
+    if (code <= 0) continue;
+    PlatformMessage message;
+    message.window = window_;
+    message.message = WM_CHAR;
+    message.wParam = static_cast<uintptr_t>(code);
+    message.lParam = 1;
+    queueMessage(message);
+  }
+}
+
+bool SdlPlatform::convertKey(const SDL_Event& event, PlatformMessage& message) {
+  int key = virtualKeyOf(event.key.keysym.scancode);
+  if (key == 0) return false;
+  bool down = event.type == SDL_KEYDOWN;
+  bool system = key == VK_MENU || key == VK_F10 || (event.key.keysym.mod & KMOD_ALT);
+  message.window = window_;
+  message.message =
+      down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  message.wParam = static_cast<uintptr_t>(key);
+  message.lParam = packKeyState(event.key.keysym.scancode, !down || event.key.repeat, !down);
+  return true;
+}
+
+bool SdlPlatform::convertEvent(const SDL_Event& event, PlatformMessage& message) {
+  if (!window_) return false;
+  if (event.type == SDL_WINDOWEVENT) {
+    int width, height;
+    SDL_GetWindowSize(window_->sdl, &width, &height);
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_RESTORED:
+        return takeSizeMessage(width, height, SIZE_RESTORED, message);
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        return takeSizeMessage(width, height, SIZE_MAXIMIZED, message);
+      case SDL_WINDOWEVENT_MINIMIZED:
+        return takeSizeMessage(0, 0, SIZE_MINIMIZED, message);
+      case SDL_WINDOWEVENT_CLOSE:
+        break;
+      default:
+        return false;
+    }
+  }
+  if (!takesRealInput()) return false;
+  message.window = window_;
+  switch (event.type) {
+    case SDL_QUIT:
+    case SDL_WINDOWEVENT:  // only the close request gets here
+      message.message = WM_CLOSE;
+      message.wParam = 0;
+      message.lParam = 0;
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return convertKey(event, message);
+    case SDL_TEXTINPUT:
+      queueText(event.text.text);
+      return false;
+    case SDL_MOUSEMOTION:
+      message.message = WM_MOUSEMOVE;
+      message.wParam = ((event.motion.state & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0) |
+                       ((event.motion.state & SDL_BUTTON_RMASK) ? MK_RBUTTON : 0);
+      message.lParam = packWords(event.motion.x, event.motion.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        message.message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      } else if (event.button.button == SDL_BUTTON_RIGHT) {
+        message.message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      } else {
+        return false;
+      }
+      uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+      message.wParam = ((buttons & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0) |
+                       ((buttons & SDL_BUTTON_RMASK) ? MK_RBUTTON : 0);
+      message.lParam = packWords(event.button.x, event.button.y);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Key-down messages of keys that give no text input get their character message here, ahead of
+// everything else still queued, as the translated-message path would post it.
+void SdlPlatform::translateMessage(const PlatformMessage& message) {
+  if (message.message != WM_KEYDOWN) return;
+  int code = controlCharacterOf(message.wParam);
+  if (code == 0) return;
+  PlatformMessage character;
+  character.window = message.window;
+  character.message = WM_CHAR;
+  character.wParam = static_cast<uintptr_t>(code);
+  character.lParam = message.lParam;
+  queueMessageFirst(character);
+}
+
+intptr_t SdlPlatform::dispatchMessage(const PlatformMessage& message) {
+  if (!message.window || !message.window->procedure) return 0;
+  return message.window->procedure(message.window, message.message, message.wParam, message.lParam);
+}
+
+void SdlPlatform::postQuitMessage(int exitCode) {
+  PlatformMessage quit;
+  quit.message = WM_QUIT;
+  quit.wParam = static_cast<uintptr_t>(exitCode);
+  queueMessage(quit);
+}
+
+intptr_t SdlPlatform::sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                  intptr_t lParam) {
+  if (!window || !window->procedure) return 0;
+  return window->procedure(window, message, wParam, lParam);
+}
+
+intptr_t SdlPlatform::defWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t) {
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse, beep, dialog, errors
+// ---------------------------------------------------------------------------------------------
+void SdlPlatform::setCapture(WindowHandle window) {
+  if (window) SDL_CaptureMouse(SDL_TRUE);
+}
+
+void SdlPlatform::releaseCapture() {
+  if (videoReady_) SDL_CaptureMouse(SDL_FALSE);
+}
+
+bool SdlPlatform::getCursorPos(int& x, int& y) {
+  if (!videoReady_) return false;
+  SDL_GetGlobalMouseState(&x, &y);
+  return true;
+}
+
+bool SdlPlatform::setCursorPos(int x, int y) {
+  return videoReady_ && SDL_WarpMouseGlobal(x, y) == 0;
+}
+
+// No sound device is tied to the window system here: the terminal's bell stands in for it.
+void SdlPlatform::messageBeep(uint32_t) {
+  std::fputc('\a', stderr);
+}
+
+// SDL has no file dialog, and no helper program is used.
+bool SdlPlatform::getOpenFileName(char* buffer, int capacity) {
+  if (buffer && capacity > 0) buffer[0] = '\0';
+  return false;
+}
+
+const char* SdlPlatform::lastError() {
+  return error_;
+}

@@ -1,0 +1,96 @@
+// The SDL2 backend of the platform contract: one window with an OpenGL compatibility context
+// (24 colour bits, 16 depth bits, double buffered), Windows virtual-key codes for the keys,
+// Windows-1252 character messages from text input.
+#pragma once
+
+#include "app/platform/platform.h"
+
+union SDL_Event;
+
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform();
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  bool registerWindowClass(const WindowClassDesc& desc) override;
+  WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title,
+                            uint32_t style, int x, int y, int width, int height) override;
+  void showWindow(WindowHandle window, int showCommand) override;
+  bool setWindowPos(WindowHandle window, int insertAfter, int x, int y, int width, int height,
+                    uint32_t flags) override;
+  void setWindowText(WindowHandle window, const char* text) override;
+  bool getWindowPlacement(WindowHandle window, WindowPlacement& placement) override;
+  bool setWindowPlacement(WindowHandle window, const WindowPlacement& placement) override;
+  void setWindowLong(WindowHandle window, int index, uint32_t value) override;
+  void destroyWindow(WindowHandle window) override;
+
+  DeviceContext getDC(WindowHandle window) override;
+  void releaseDC(WindowHandle window, DeviceContext deviceContext) override;
+  int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDesc& desc) override;
+  bool setPixelFormat(DeviceContext deviceContext, int format,
+                      const PixelFormatDesc& desc) override;
+  GlContext createGlContext(DeviceContext deviceContext) override;
+  bool makeCurrent(DeviceContext deviceContext, GlContext context) override;
+  void deleteGlContext(GlContext context) override;
+  void swapBuffers(DeviceContext deviceContext) override;
+
+  uint32_t tickCount() override;
+  uint32_t timeGetTime() override;
+  void sleep(uint32_t ms) override;
+
+  bool peekMessage(PlatformMessage& message) override;
+  void translateMessage(const PlatformMessage& message) override;
+  intptr_t dispatchMessage(const PlatformMessage& message) override;
+  void postQuitMessage(int exitCode) override;
+  intptr_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                       intptr_t lParam) override;
+  intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                         intptr_t lParam) override;
+
+  void setCapture(WindowHandle window) override;
+  void releaseCapture() override;
+  bool getCursorPos(int& x, int& y) override;
+  bool setCursorPos(int x, int y) override;
+
+  void messageBeep(uint32_t type) override;
+  bool getOpenFileName(char* buffer, int capacity) override;
+  const char* lastError() override;
+
+ protected:
+  // Messages posted or queued by the backend, fetched before the real events.
+  bool queueMessage(const PlatformMessage& message);
+  bool queueMessageFirst(const PlatformMessage& message);
+  // The one window, or null before createWindow.
+  WindowHandle window() const { return window_; }
+  // Sets the client size (0 in either side leaves the real window alone) and delivers the size
+  // message at once, as a window manager's resize would.
+  void resizeClient(int width, int height);
+  // Screen position of the client area's top-left corner.
+  void clientOrigin(int& x, int& y) const;
+  // Pixel size of the window's OpenGL drawable.
+  void drawableSize(int& width, int& height) const;
+  // Whether real keyboard, mouse and close events reach the queue.
+  virtual bool takesRealInput() const { return true; }
+
+ private:
+  bool ensureVideo();
+  bool popQueued(PlatformMessage& message);
+  bool convertEvent(const SDL_Event& event, PlatformMessage& message);
+  bool convertKey(const SDL_Event& event, PlatformMessage& message);
+  void queueText(const char* utf8);
+  void frameSizes(int& left, int& top, int& right, int& bottom) const;
+  void settleClientSize(int wantWidth, int wantHeight);
+  bool takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message);
+  void deliverSizeNow(int width, int height, uintptr_t kind);
+
+  bool videoReady_ = false;
+  WindowProcedure classProcedure_ = nullptr;
+  char className_[64] = {};
+  WindowHandle window_ = nullptr;
+  PlatformMessage queue_[MESSAGE_QUEUE_CAPACITY];
+  int queueHead_ = 0;
+  int queueCount_ = 0;
+  char error_[256] = {};
+};

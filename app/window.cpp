@@ -1,0 +1,204 @@
+// Window and rendering context: opening the window, the context and its rendering state, size
+// changes, full screen, the title.
+//
+// Index
+//   Window state
+//   Start-up failures
+//   openWindow and the rendering context
+//   Size changes and the title
+//   Full screen and window size
+#include "app/window.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/input.h"
+#include "app/main_loop.h"
+#include "gfx/font.h"
+#include "gfx/texture.h"
+#include "signals/signals.h"
+
+// ---------------------------------------------------------------------------------------------
+// Window state
+// ---------------------------------------------------------------------------------------------
+namespace {
+constexpr const char* WINDOW_CLASS_NAME = "zoEngine";
+constexpr int CREATE_WIDTH = 400;  // outer size at creation, and the client size assumed then
+constexpr int CREATE_HEIGHT = 350;
+constexpr int PLACE_X = 200;  // final placement, outer size
+constexpr int PLACE_Y = 100;
+constexpr int PLACE_WIDTH = 640;
+constexpr int PLACE_HEIGHT = 480;
+constexpr double FRUSTUM_NEAR = 2.0;
+constexpr double FRUSTUM_FAR = 100.0;
+constexpr uint8_t FONT_ALPHA_MODE = 255;  // black glyph: alpha = 255 - red
+
+WindowPlacement gSavedPlacement;
+char gWindowTitle[WINDOW_TITLE_CAPACITY] = "Engine";
+}  // namespace
+
+WindowHandle gWindow = nullptr;
+DeviceContext gDeviceContext = nullptr;
+GlContext gRenderContext = nullptr;
+uint32_t gClientWidth = CREATE_WIDTH;
+uint32_t gClientHeight = CREATE_HEIGHT;
+int gFullscreen = 0;
+
+// ---------------------------------------------------------------------------------------------
+// Start-up failures: without a window or an OpenGL context nothing can be shown, so the process
+// names the cause on one line and ends.
+// ---------------------------------------------------------------------------------------------
+namespace {
+[[noreturn]] void failStartup(const char* what) {
+  std::fprintf(stderr, "ironflag: %s: %s\n", what, gPlatform->lastError());
+  std::exit(1);
+}
+
+void setFrustumProjection() {
+  double aspect = static_cast<float>(gClientWidth) / static_cast<float>(gClientHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-aspect, aspect, -1.0, 1.0, FRUSTUM_NEAR, FRUSTUM_FAR);
+  glMatrixMode(GL_MODELVIEW);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// openWindow and the rendering context
+// ---------------------------------------------------------------------------------------------
+void openWindow() {
+  WindowClassDesc windowClass;
+  windowClass.style = CS_OWNDC;
+  windowClass.procedure = windowProcedure;
+  windowClass.className = WINDOW_CLASS_NAME;
+  if (!gPlatform->registerWindowClass(windowClass)) gPlatform->messageBeep(MB_ALERT);
+
+  gWindow = gPlatform->createWindow(0, WINDOW_CLASS_NAME, "Engine", WS_OVERLAPPEDWINDOW,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CREATE_WIDTH, CREATE_HEIGHT);
+  if (!gWindow) failStartup("cannot open a window with OpenGL");
+  gPlatform->showWindow(gWindow, SW_SHOW);
+  gClientWidth = CREATE_WIDTH;
+  gClientHeight = CREATE_HEIGHT;
+  gDeviceContext = gPlatform->getDC(gWindow);
+
+  gTimeMs = 0;
+  gStartStampMs = gPlatform->tickCount();
+  createRenderContext(gWindow, gDeviceContext, gRenderContext);
+
+  // The first projection multiplies the identity the new context starts with.
+  glMatrixMode(GL_PROJECTION);
+  double aspect = static_cast<float>(gClientWidth) / static_cast<float>(gClientHeight);
+  glFrustum(-aspect, aspect, -1.0, 1.0, FRUSTUM_NEAR, FRUSTUM_FAR);
+  glMatrixMode(GL_MODELVIEW);
+
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_ALPHA_TEST);
+
+  createDefaultTexture();
+  gFontTextures[0] = loadBmpTexture("../media/font16dejavusans.bmp", 256, FONT_ALPHA_MODE, 0, 0);
+  gFontTextures[1] = loadBmpTexture("../media/font24dejavusans.bmp", 512, FONT_ALPHA_MODE, 0, 0);
+  gFontTextures[2] =
+      loadBmpTexture("../media/font24dejavusans_bold.bmp", 512, FONT_ALPHA_MODE, 0, 0);
+
+  gPlatform->setWindowPos(gWindow, HWND_NOTOPMOST, PLACE_X, PLACE_Y, PLACE_WIDTH, PLACE_HEIGHT,
+                          SWP_SHOWWINDOW);
+}
+
+void createRenderContext(WindowHandle window, DeviceContext& deviceContext,
+                         GlContext& renderContext) {
+  deviceContext = gPlatform->getDC(window);
+  PixelFormatDesc format;
+  format.flags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  format.pixelType = PFD_TYPE_RGBA;
+  format.colorBits = 24;
+  format.depthBits = 16;
+  format.layerType = PFD_MAIN_PLANE;
+  int chosen = gPlatform->choosePixelFormat(deviceContext, format);
+  gPlatform->setPixelFormat(deviceContext, chosen, format);
+  renderContext = gPlatform->createGlContext(deviceContext);
+  if (!renderContext) failStartup("cannot create an OpenGL context");
+  if (!gPlatform->makeCurrent(deviceContext, renderContext)) {
+    failStartup("cannot make the OpenGL context current");
+  }
+  glViewport(0, 0, static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
+}
+
+void releaseRenderContext() {
+  gPlatform->makeCurrent(nullptr, nullptr);
+  gPlatform->deleteGlContext(gRenderContext);
+  gRenderContext = nullptr;
+  gPlatform->releaseDC(gWindow, gDeviceContext);
+  gDeviceContext = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Size changes and the title
+// ---------------------------------------------------------------------------------------------
+// A height of 0 (a minimised window) has no aspect ratio: the size is stored and announced, and
+// the previous projection stays.
+void applyResize(int width, int height) {
+  gClientWidth = static_cast<uint32_t>(width);
+  gClientHeight = static_cast<uint32_t>(height);
+  glViewport(0, 0, width, height);
+  char title[WINDOW_TITLE_CAPACITY];
+  std::snprintf(title, sizeof title, "%d, %d", width, height);
+  setWindowTitle(title);
+  if (gClientHeight != 0) {
+    setFrustumProjection();
+  } else {
+    glMatrixMode(GL_MODELVIEW);
+  }
+  gResizeSignal.emit(width, height);
+}
+
+void setWindowTitle(const char* text) {
+  std::snprintf(gWindowTitle, sizeof gWindowTitle, "%s", text);
+  gPlatform->setWindowText(gWindow, text);
+}
+
+const char* getWindowTitle() {
+  return gWindowTitle;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Full screen and window size
+// ---------------------------------------------------------------------------------------------
+void setFullscreen(int on) {
+  int wanted = on != 0 ? 1 : 0;
+  if (wanted == gFullscreen) return;
+  if (wanted) {
+    gPlatform->getWindowPlacement(gWindow, gSavedPlacement);
+    gPlatform->setWindowLong(gWindow, GWL_STYLE, WS_POPUP);
+    gPlatform->setWindowLong(gWindow, GWL_EXSTYLE, WS_EX_TOPMOST);
+    gPlatform->showWindow(gWindow, SW_SHOWMAXIMIZED);
+    gFullscreen = 1;
+  } else {
+    gPlatform->setWindowLong(gWindow, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    gPlatform->setWindowLong(gWindow, GWL_EXSTYLE, 0);
+    gPlatform->setWindowPlacement(gWindow, gSavedPlacement);
+    gPlatform->showWindow(gWindow, SW_SHOWDEFAULT);
+    gFullscreen = 0;
+  }
+}
+
+void setWindowSize(int width, int height) {
+  if (gFullscreen) return;
+  gPlatform->setWindowPos(gWindow, HWND_NOTOPMOST, 0, 0, width, height,
+                          SWP_NOMOVE | SWP_SHOWWINDOW);
+}
+
+WindowHandle getWindow() {
+  return gWindow;
+}
+
+DeviceContext getDeviceContext() {
+  return gDeviceContext;
+}
+
+bool chooseFile(char* buffer, int capacity) {
+  return gPlatform->getOpenFileName(buffer, capacity);
+}
