@@ -8,6 +8,7 @@
 
 #include "app/main_loop.h"
 #include "audio/audio.h"
+#include "game/shell/assets.h"
 #include "game/shell/play_state.h"
 #include "game/shell/setup.h"
 #include "game/world/bullet.h"
@@ -72,7 +73,7 @@ void BM_UpdatePlayfieldMidGame(benchmark::State& state) {
     gTimeMs += gFrameMs;
     updatePlayfield();
     // Keep the field busy: rebuild it before the bullets and effects have thinned out.
-    if (++updates % 200 == 0) {
+    if (++updates % 50 == 0) {
       state.PauseTiming();
       buildMidGame();
       state.ResumeTiming();
