@@ -1,0 +1,24 @@
+// mediagen: writes every media file the game reads, and a preview of every picture.
+//
+//   mediagen ASSETS_DIR MEDIA_DIR PREVIEW_DIR REGULAR_TTF BOLD_TTF
+//
+// The output depends only on the sources and the two font files: no time stamps, no random
+// seeds but fixed ones, so two runs write identical bytes.
+#include <cstdio>
+
+#include "tools/mediagen/generators.h"
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: mediagen ASSETS_DIR MEDIA_DIR PREVIEW_DIR REGULAR_TTF BOLD_TTF\n");
+    return 2;
+  }
+  media::Context ctx{argv[1], argv[2], argv[3], argv[4], argv[5]};
+  bool ok = media::writeFonts(ctx);
+  ok = media::writeSpriteSheet(ctx) && ok;
+  ok = media::writeGround(ctx) && ok;
+  ok = media::writeMenuSheets(ctx) && ok;
+  ok = media::writeLevels(ctx) && ok;
+  ok = media::writeSounds(ctx) && ok;
+  return ok ? 0 : 1;
+}
