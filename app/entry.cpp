@@ -5,6 +5,8 @@
 
 #include "app/main_loop.h"
 #include "app/window.h"
+#include "game/shell/setup.h"
+#include "game/world/objects.h"
 
 int ironflagEntry() {
   // Every run draws the same random sequence; the game's choices rely on it.
@@ -12,9 +14,10 @@ int ironflagEntry() {
   // Audio start-up (initAudio) comes here, before the window.
   openWindow();
   // The UI toolkit (initUI) starts here, so its handlers are the first on every signal.
-  // Game setup (setupGame) comes here; its handlers follow the toolkit's.
+  // The game's handlers follow the toolkit's.
+  setupGame();
   runMainLoop();
-  // Game object teardown (destroyAllObjects) comes here.
+  destroyAllObjects();
   // UI toolkit shutdown (shutdownUI) comes here.
   releaseRenderContext();
   // Audio shutdown (shutdownAudio) comes last.

@@ -13,6 +13,7 @@
 #include "app/platform/replay_script.h"
 #include "app/platform/scripted_platform.h"
 #include "app/shell_dump.h"
+#include "game/shell/game_dump.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ void writeReplayDump(FILE* out) {
   JsonWriter writer(out);
   writer.beginObject();
   writeShellDump(writer);
+  writeGameDump(writer);
   writer.endObject();
 }
 
