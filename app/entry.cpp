@@ -5,13 +5,14 @@
 
 #include "app/main_loop.h"
 #include "app/window.h"
+#include "audio/audio.h"
 #include "game/shell/setup.h"
 #include "game/world/objects.h"
 
 int ironflagEntry() {
   // Every run draws the same random sequence; the game's choices rely on it.
   std::srand(400);
-  // Audio start-up (initAudio) comes here, before the window.
+  initAudio();
   openWindow();
   // The UI toolkit (initUI) starts here, so its handlers are the first on every signal.
   // The game's handlers follow the toolkit's.
@@ -20,6 +21,6 @@ int ironflagEntry() {
   destroyAllObjects();
   // UI toolkit shutdown (shutdownUI) comes here.
   releaseRenderContext();
-  // Audio shutdown (shutdownAudio) comes last.
+  shutdownAudio();
   return 0;
 }

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "app/main_loop.h"
 #include "app/platform/json_writer.h"
 #include "app/platform/media_folder.h"
 #include "app/platform/replay_script.h"
 #include "app/platform/scripted_platform.h"
 #include "app/shell_dump.h"
+#include "audio/audio.h"
+#include "audio/audio_dump.h"
 #include "game/shell/game_dump.h"
 
 namespace {
@@ -22,6 +25,7 @@ void writeReplayDump(FILE* out) {
   JsonWriter writer(out);
   writer.beginObject();
   writeShellDump(writer);
+  writeAudioDump(writer);
   writeGameDump(writer);
   writer.endObject();
 }
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
   gPlatform = &platform;
   gScriptedPlatform = &platform;
   gReplayDumpHook = writeReplayDump;
+  gAudioLogClock = [] { return gTimeMs; };  // play log stamps on the virtual clock
   ironflagEntry();
 
   if (platform.commandsNotRun() > 0) {
