@@ -90,7 +90,8 @@ TEST_F(Capture, FetchesOneChunkPerFrameWhenMoreThanAChunkWaits) {
   EXPECT_EQ(gMic.openedRing, CAPTURE_RING_SAMPLES);
   EXPECT_EQ(gMic.starts, 1);
   struct Frame {
-    int waiting, fetchedAfter, chunksAfter;
+    int waiting;  // frames the device reports from this frame on; -1 keeps what is left
+    int fetchedAfter, chunksAfter;
   };
   const Frame frames[] = {{0, 0, 0}, {256, 0, 0}, {257, 1, 1}, {10000, 2, 2}, {-1, 3, 3}};
   for (const Frame& f : frames) {
