@@ -165,6 +165,25 @@ TEST_F(BulletTest, AllFourCellsAtTheCornerAreStruck) {
   EXPECT_EQ(third->alive, 1);  // open now: it flies on
 }
 
+TEST_F(BulletTest, AnyOneBrickAtTheCornerStopsTheBullet) {
+  gFrameMs = 0;
+  for (auto [x, y] : {std::pair{10, 10}, {10, 9}, {9, 10}, {9, 9}}) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    setCell(x, y, CELL_INTACT_BRICK);
+    kaBullet* first = bulletAt(gPlayer, 10, 10);
+    updateBullets();
+    EXPECT_EQ(first->alive, 0);
+    EXPECT_EQ(gMap[x * MAP_ROWS + y], 0x0A);
+    removeDead(gObjects);
+    kaBullet* second = bulletAt(gPlayer, 10, 10);
+    updateBullets();
+    EXPECT_EQ(second->alive, 0);
+    EXPECT_EQ(cellCode(x, y), CELL_EMPTY);
+    removeDead(gObjects);
+  }
+  EXPECT_EQ(gEffects.count, 8 * 11);  // every bullet exploded
+}
+
 // Who a bullet reaches: the rounded bullet position against the exact position of the other.
 enum class Target { ENEMY, PLAYER, GEN, FLAG, PLAYER_BULLET, ENEMY_BULLET, OWN_BULLET };
 

@@ -146,6 +146,7 @@ const MoveCase MOVE_CASES[] = {
      1,
      0,
      true},
+    {"up and down both free", 10, 5, 0.1f, false, false, true, true, 1, {}, {}, 10, 5, 0, 1, true},
     {"left blocked, right free",
      10,
      5,
