@@ -16,6 +16,7 @@
 
 #include "app/input.h"
 #include "app/main_loop.h"
+#include "audio/audio.h"
 #include "gfx/font.h"
 #include "gfx/texture.h"
 #include "signals/signals.h"
@@ -48,11 +49,12 @@ int gFullscreen = 0;
 
 // ---------------------------------------------------------------------------------------------
 // Start-up failures: without a window or an OpenGL context nothing can be shown, so the process
-// names the cause on one line and ends.
+// names the cause on one line, closes the audio device opened before the window, and ends.
 // ---------------------------------------------------------------------------------------------
 namespace {
 [[noreturn]] void failStartup(const char* what) {
   std::fprintf(stderr, "ironflag: %s: %s\n", what, gPlatform->lastError());
+  shutdownAudio();
   std::exit(1);
 }
 

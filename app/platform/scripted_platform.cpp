@@ -69,7 +69,7 @@ void ScriptedPlatform::queueInput(uint32_t message, uintptr_t wParam, intptr_t l
   queued.wParam = wParam;
   queued.lParam = lParam;
   if (!queueMessage(queued)) {
-    fail(next_ > 0 ? commands_[next_ - 1].line : 0, "message queue full, input dropped", "");
+    fail(next_ > 0 ? commands_[next_ - 1].line : 0, "message queue full, input dropped");
   }
 }
 
@@ -137,9 +137,8 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
   return true;
 }
 
-void ScriptedPlatform::fail(int line, const char* what, const std::string& detail) {
-  std::fprintf(stderr, "ironflag-replay: line %d: %s%s%s\n", line, what, detail.empty() ? "" : ": ",
-               detail.c_str());
+void ScriptedPlatform::fail(int line, const std::string& what) {
+  std::fprintf(stderr, "ironflag-replay: line %d: %s\n", line, what.c_str());
   runFailed_ = true;
 }
 
@@ -181,7 +180,7 @@ void ScriptedPlatform::writeScreenshot(const std::string& path) {
   if (passes_ == 0) captureBackBuffer();  // nothing presented yet: what the back buffer holds
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
-    fail(line, "cannot write", path + ": " + std::strerror(errno));
+    fail(line, "cannot write " + path + ": " + std::strerror(errno));
     return;
   }
   std::fprintf(out, "P6\n%d %d\n255\n", frameWidth_, frameHeight_);
@@ -189,14 +188,14 @@ void ScriptedPlatform::writeScreenshot(const std::string& path) {
   for (int row = frameHeight_ - 1; row >= 0; --row) {
     std::fwrite(frame_.data() + row * rowBytes, 1, rowBytes, out);
   }
-  if (std::fclose(out) != 0) fail(line, "cannot write", path + ": " + std::strerror(errno));
+  if (std::fclose(out) != 0) fail(line, "cannot write " + path + ": " + std::strerror(errno));
 }
 
 void ScriptedPlatform::writeDump(const std::string& path) {
   int line = commands_[next_ - 1].line;
   FILE* out = std::fopen(path.c_str(), "w");
   if (!out) {
-    fail(line, "cannot write", path + ": " + std::strerror(errno));
+    fail(line, "cannot write " + path + ": " + std::strerror(errno));
     return;
   }
   if (gReplayDumpHook) {
@@ -204,7 +203,7 @@ void ScriptedPlatform::writeDump(const std::string& path) {
   } else {
     std::fputs("{}\n", out);
   }
-  if (std::fclose(out) != 0) fail(line, "cannot write", path + ": " + std::strerror(errno));
+  if (std::fclose(out) != 0) fail(line, "cannot write " + path + ": " + std::strerror(errno));
 }
 
 // ---------------------------------------------------------------------------------------------

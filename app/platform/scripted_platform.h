@@ -35,13 +35,20 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t passesRun() const { return passes_; }
   bool mouseCaptured() const { return captured_; }
   // Commands left when the main loop ended before the script did; 0 when it ran to its end.
-  size_t commandsNotRun() const { return commands_.size() - next_; }
-  int firstLineNotRun() const { return next_ < commands_.size() ? commands_[next_].line : 0; }
+  // A pass or run command cut short by the end of the loop counts as not run.
+  size_t commandsNotRun() const { return commands_.size() - next_ + (cutShort() ? 1 : 0); }
+  int firstLineNotRun() const {
+    if (cutShort()) return commands_[next_ - 1].line;
+    return next_ < commands_.size() ? commands_[next_].line : 0;
+  }
   // A screenshot or dump file could not be written, or scripted input did not fit the queue.
   bool runFailed() const { return runFailed_; }
 
  protected:
   bool takesRealInput() const override { return false; }
+
+ private:
+  bool cutShort() const { return passesLeft_ > 0 || running_; }
 
  private:
   void continueScript(bool passEnded);
@@ -50,7 +57,7 @@ class ScriptedPlatform : public SdlPlatform {
   void queueMouse(uint32_t message, int x, int y);
   bool screenshotDueAfterThisPass() const;
   void captureBackBuffer();
-  void fail(int line, const char* what, const std::string& detail);
+  void fail(int line, const std::string& what);
   void writeScreenshot(const std::string& path);
   void writeDump(const std::string& path);
 

@@ -28,9 +28,7 @@ namespace {
 // How long a size change may take to reach the window under a window manager, which applies
 // sizes asynchronously. Without one, sizes apply at once and nothing waits.
 constexpr uint32_t SIZE_SETTLE_MS = 500;
-constexpr int VK_MENU = 0x12;
-constexpr int VK_F10 = 0x79;
-constexpr int VK_SEPARATOR = 0x6C;
+constexpr uint32_t FRAME_WAIT_MS = 150;  // for the window manager's frame, once
 }  // namespace
 
 struct PlatformWindow {
@@ -393,12 +391,22 @@ void SdlPlatform::destroyWindow(WindowHandle window) {
 // ---------------------------------------------------------------------------------------------
 // Sizes: frame, settling, size messages
 // ---------------------------------------------------------------------------------------------
-void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) const {
+// A window manager tells the frame's size some time after the window is first shown; without
+// one there is no frame. The first question therefore waits a little for the answer.
+void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   left = top = right = bottom = 0;
   if (!window_ || !(window_->style & WS_CAPTION)) return;
-  if (SDL_GetWindowBordersSize(window_->sdl, &top, &left, &bottom, &right) != 0) {
-    left = top = right = bottom = 0;
+  uint32_t start = SDL_GetTicks();
+  for (;;) {
+    if (SDL_GetWindowBordersSize(window_->sdl, &top, &left, &bottom, &right) != 0) {
+      left = top = right = bottom = 0;
+    }
+    bool known = left + top + right + bottom > 0;
+    if (known || framesAsked_ || SDL_GetTicks() - start > FRAME_WAIT_MS) break;
+    SDL_Delay(1);
+    SDL_PumpEvents();
   }
+  framesAsked_ = true;
 }
 
 // Waits, with a bound, until the window has the wanted client size (any size when a side is

@@ -80,12 +80,13 @@ class SdlPlatform : public Platform {
   bool convertEvent(const SDL_Event& event, PlatformMessage& message);
   bool convertKey(const SDL_Event& event, PlatformMessage& message);
   void queueText(const char* utf8);
-  void frameSizes(int& left, int& top, int& right, int& bottom) const;
+  void frameSizes(int& left, int& top, int& right, int& bottom);
   void settleClientSize(int wantWidth, int wantHeight);
   bool takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message);
   void deliverSizeNow(int width, int height, uintptr_t kind);
 
   bool videoReady_ = false;
+  bool framesAsked_ = false;
   WindowProcedure classProcedure_ = nullptr;
   char className_[64] = {};
   WindowHandle window_ = nullptr;

@@ -1,0 +1,286 @@
+// The shell on the real SDL backend: one window with an OpenGL context under the test display.
+//
+// Index
+//   Fixture: the window, opened once
+//   Resizes: nested resize inside the emission, height 0
+//   Key table and key messages
+//   Mouse coordinates
+//   Real input through the X server (xdotool)
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "app/main_loop.h"
+#include "app/platform/keycodes.h"
+#include "app/platform/sdl_platform.h"
+#include "app/window.h"
+#include "signals/signals.h"
+
+// ---------------------------------------------------------------------------------------------
+// Fixture: the window, opened once
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+std::string gLog;
+
+class ShellWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    static SdlPlatform platform;
+    gPlatform = &platform;
+    openWindow();
+  }
+  void SetUp() override {
+    if (!gWindow) GTEST_SKIP() << "no DISPLAY: the shell needs a window";
+    gLog.clear();
+    clearKeys();
+  }
+};
+
+void logf(const char* format, int a, int b) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a, b);
+  gLog += text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resizes: nested resize inside the emission, height 0
+// ---------------------------------------------------------------------------------------------
+// Like the game's handler: a client area narrower than high is squared from inside the emission.
+void squareWhenNarrow(int width, int height) {
+  float projection[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  GLint mode;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  // The frustum (-a, a, -1, 1, 2, 100) has 2/a and 2 on its diagonal.
+  bool frustum = height == 0 || (std::fabs(projection[0] - 2.0f * height / width) < 1e-4f &&
+                                 std::fabs(projection[5] - 2.0f) < 1e-4f);
+  logf(frustum && mode == GL_MODELVIEW ? "(%d,%d)" : "(%d,%d bad projection)", width, height);
+  if (width < height) setWindowSize(height, height);
+}
+void logResize(int width, int height) {
+  logf("[%d,%d]", width, height);
+}
+
+TEST_F(ShellWindow, ResizeInsideTheEmissionNestsAndTheOuterEmissionContinues) {
+  gResizeSignal.connect(squareWhenNarrow);
+  gResizeSignal.connect(logResize);
+  setWindowSize(300, 400);
+  gResizeSignal.disconnect(squareWhenNarrow);
+  gResizeSignal.disconnect(logResize);
+  EXPECT_EQ(gLog, "(300,400)(400,400)[400,400][300,400]");
+  EXPECT_EQ(gClientWidth, 400u);
+  EXPECT_EQ(gClientHeight, 400u);
+  EXPECT_STREQ(getWindowTitle(), "400, 400");
+  // The same size again sends no message.
+  gResizeSignal.connect(logResize);
+  setWindowSize(400, 400);
+  gResizeSignal.disconnect(logResize);
+  EXPECT_EQ(gLog, "(300,400)(400,400)[400,400][300,400]");
+}
+
+TEST_F(ShellWindow, HeightZeroIsAnnouncedButKeepsTheProjection) {
+  applyResize(200, 100);  // projection diagonal 2/a = 1
+  gResizeSignal.connect(logResize);
+  gPlatform->sendMessage(gWindow, WM_SIZE, SIZE_MINIMIZED, packWords(320, 0));
+  gResizeSignal.disconnect(logResize);
+  float projection[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  GLint mode;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(gLog, "[320,0]");
+  EXPECT_EQ(gClientWidth, 320u);
+  EXPECT_EQ(gClientHeight, 0u);
+  EXPECT_STREQ(getWindowTitle(), "320, 0");
+  EXPECT_FLOAT_EQ(projection[0], 1.0f);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key table and key messages
+// ---------------------------------------------------------------------------------------------
+void logKeyDown(int key, int firstPress) {
+  logf("down %d %d;", key, firstPress);
+}
+void logKeyUp(int key, int) {
+  logf("up %d;", key, 0);
+}
+void logKeyUpSignal(int key) {
+  logKeyUp(key, 0);
+}
+void logChar(int code) {
+  logf("char %d;", code, 0);
+}
+
+TEST_F(ShellWindow, KeyMessagesUpdateTheTableBeforeTheSignal) {
+  struct Step {
+    uint32_t message;
+    uintptr_t key;
+    intptr_t lParam;
+    int tableIndex;  // entry expected to hold `down` afterwards
+    int down;
+  };
+  const Step steps[] = {
+      {WM_KEYDOWN, 'A', packKeyState(30, false, false), 'A', 1},
+      {WM_KEYDOWN, 'A', packKeyState(30, true, false), 'A', 1},  // auto-repeat
+      {WM_KEYUP, 'A', packKeyState(30, true, true), 'A', 0},
+      {WM_KEYDOWN, 0x141, packKeyState(0, false, false), 0x41, 1},  // modulo 256
+      {WM_KEYUP, 0x241, packKeyState(0, true, true), 0x41, 0},
+      {WM_SYSKEYDOWN, VK_F10, packKeyState(0, false, false), VK_F10 & 0xFF, 0},  // passed on
+      {WM_CHAR, 13, 1, 13, 0},  // characters leave the table alone
+  };
+  gKeyDownSignal.connect(logKeyDown);
+  gKeyUpSignal.connect(logKeyUpSignal);
+  gCharSignal.connect(logChar);
+  for (const Step& step : steps) {
+    gPlatform->sendMessage(gWindow, step.message, step.key, step.lParam);
+    EXPECT_EQ(gKeys[step.tableIndex], step.down) << "after message " << step.message;
+  }
+  gKeyDownSignal.disconnect(logKeyDown);
+  gKeyUpSignal.disconnect(logKeyUpSignal);
+  gCharSignal.disconnect(logChar);
+  EXPECT_EQ(gLog, "down 65 1;down 65 0;up 65;down 321 1;up 577;char 13;");
+}
+
+TEST_F(ShellWindow, NegativeKeyCodesAreIgnored) {
+  setKeyDown(-1);
+  setKeyDown(-256);
+  for (int i = 0; i < KEY_TABLE_SIZE; ++i) ASSERT_EQ(gKeys[i], 0) << i;
+  setKeyDown(255);
+  EXPECT_EQ(isKeyDown(-1), 0);
+  EXPECT_EQ(isKeyDown(255 + 256), 1);
+  setKeyUp(-1);
+  EXPECT_EQ(isKeyDown(255), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse coordinates
+// ---------------------------------------------------------------------------------------------
+void logLeftDown(int x, int y) {
+  logf("L+ %d %d;", x, y);
+}
+void logLeftUp(int x, int y) {
+  logf("L- %d %d;", x, y);
+}
+void logRightDown(int x, int y) {
+  logf("R+ %d %d;", x, y);
+}
+void logRightUp(int x, int y) {
+  logf("R- %d %d;", x, y);
+}
+void logMove(int x, int y) {
+  logf("M %d %d;", x, y);
+}
+
+struct MouseSignals {
+  MouseSignals() {
+    gLeftDownSignal.connect(logLeftDown);
+    gLeftUpSignal.connect(logLeftUp);
+    gRightDownSignal.connect(logRightDown);
+    gRightUpSignal.connect(logRightUp);
+    gMouseMoveSignal.connect(logMove);
+  }
+  ~MouseSignals() {
+    gLeftDownSignal.disconnect(logLeftDown);
+    gLeftUpSignal.disconnect(logLeftUp);
+    gRightDownSignal.disconnect(logRightDown);
+    gRightUpSignal.disconnect(logRightUp);
+    gMouseMoveSignal.disconnect(logMove);
+  }
+};
+
+TEST_F(ShellWindow, MouseYCountsFromTheBottomAndGoesNegativeBeyondTheEdges) {
+  applyResize(632, 446);
+  MouseSignals signals;
+  const struct {
+    uint32_t message;
+    int x, y;  // client coordinates from the top, as the platform reports them
+  } messages[] = {
+      {WM_LBUTTONDOWN, 0, 0},   {WM_MOUSEMOVE, -5, 500}, {WM_MOUSEMOVE, 700, -3},
+      {WM_RBUTTONDOWN, 10, 20}, {WM_RBUTTONUP, 10, 20},  {WM_LBUTTONUP, -7, -5},
+  };
+  for (const auto& m : messages) gPlatform->sendMessage(gWindow, m.message, 0, packWords(m.x, m.y));
+  EXPECT_EQ(gLog, "L+ 0 446;M -5 -54;M 700 449;R+ 10 426;R- 10 426;L- -7 451;");
+}
+
+TEST_F(ShellWindow, RelativeMouseModeSilencesMoves) {
+  applyResize(632, 446);
+  MouseSignals signals;
+  int x, y;
+  ASSERT_TRUE(gPlatform->getCursorPos(x, y));
+  setRelativeMouse(1, x, y);
+  gPlatform->sendMessage(gWindow, WM_MOUSEMOVE, 0, packWords(3, 4));
+  setRelativeMouse(0, 0, 0);
+  gPlatform->sendMessage(gWindow, WM_MOUSEMOVE, 0, packWords(3, 4));
+  EXPECT_EQ(gLog, "M 3 442;");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real input through the X server (xdotool)
+// ---------------------------------------------------------------------------------------------
+bool haveXdotool() {
+  return std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+// Drains the queue like the main loop's drain, until the log holds `want` entries or 3 s passed.
+void drainUntil(size_t wantEntries) {
+  uint32_t start = gPlatform->tickCount();
+  for (;;) {
+    PlatformMessage message;
+    while (gPlatform->peekMessage(message)) {
+      if (message.message == WM_QUIT) continue;
+      gPlatform->translateMessage(message);
+      gPlatform->dispatchMessage(message);
+    }
+    size_t entries = 0;
+    for (char c : gLog) entries += c == ';';
+    if (entries >= wantEntries || gPlatform->tickCount() - start > 3000) return;
+    gPlatform->sleep(5);
+  }
+}
+
+TEST_F(ShellWindow, RealKeysArriveAsVirtualKeysWithTheirCharacters) {
+  if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  setWindowTitle("shell-test-window");
+  ASSERT_EQ(std::system("xdotool search --sync --name '^shell-test-window$' windowfocus --sync "
+                        "key --delay 20 a Return BackSpace F5 Left"),
+            0);
+  gKeyDownSignal.connect(logKeyDown);
+  gKeyUpSignal.connect(logKeyUpSignal);
+  gCharSignal.connect(logChar);
+  drainUntil(13);
+  gKeyDownSignal.disconnect(logKeyDown);
+  gKeyUpSignal.disconnect(logKeyUpSignal);
+  gCharSignal.disconnect(logChar);
+  EXPECT_EQ(gLog,
+            "down 65 1;char 97;up 65;down 13 1;char 13;up 13;down 8 1;char 8;up 8;"
+            "down 116 1;up 116;down 37 1;up 37;");
+}
+
+TEST_F(ShellWindow, RealDragBeyondTheLeftEdgeReportsNegativeX) {
+  if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  setWindowTitle("shell-test-window");
+  int height = static_cast<int>(gClientHeight);
+  MouseSignals signals;
+  ASSERT_EQ(std::system("xdotool search --sync --name '^shell-test-window$' windowfocus --sync "
+                        "mousemove --window %1 10 20 sleep 0.1 mousedown 1 sleep 0.1 "
+                        "mousemove --window %1 -- -6 30 sleep 0.1 mouseup 1"),
+            0);
+  drainUntil(4);
+  // Only the press, the last move and the release matter; the first move may come in parts.
+  char down[64], up[64];
+  std::snprintf(down, sizeof down, "L+ 10 %d;", height - 20);
+  std::snprintf(up, sizeof up, "M -6 %d;L- -6 %d;", height - 30, height - 30);
+  EXPECT_NE(gLog.find(down), std::string::npos) << gLog;
+  EXPECT_NE(gLog.find(up), std::string::npos) << gLog;
+}
+
+}  // namespace

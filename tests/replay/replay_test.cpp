@@ -1,0 +1,152 @@
+// ironflag-replay as a whole process: the scripts beside this file, run by the real executable.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/replay/replay_runner.h"
+
+namespace {
+
+ReplayRun runScript(const char* name) {
+  return ReplayRun::scriptFile(std::string(REPLAY_SCRIPTS) + "/" + name);
+}
+
+class Replay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: ironflag-replay needs a window";
+  }
+};
+
+void expectGrey(const Ppm& image, int x, int y, int red) {
+  const uint8_t* p = image.at(x, y);
+  EXPECT_NEAR(p[0], red, 1) << "at " << x << "," << y;
+  EXPECT_NEAR(p[1], 128, 1) << "at " << x << "," << y;
+  EXPECT_NEAR(p[2], 128, 1) << "at " << x << "," << y;
+}
+
+// Every corner and the centre: a frame drawn at the wrong drawable size leaves black corners.
+void expectWholeFrame(const Ppm& image, int red) {
+  for (int x : {0, image.width / 2, image.width - 1}) {
+    for (int y : {0, image.height / 2, image.height - 1}) expectGrey(image, x, y, red);
+  }
+}
+
+TEST_F(Replay, ClocksAndTheFrameRateTitle) {
+  ReplayRun run = runScript("clocks_and_title.script");
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct Expect {
+    const char* file;
+    const char* passes;
+    const char* timeMs;
+    const char* frameMs;
+    const char* title;
+  };
+  const Expect expected[] = {
+      {"start.json", "0", "0", "0", "\"640, 480\""},  // the main loop's first applyResize
+      {"pass1.json", "1", "0", "0", "\"0 fps\""},     // title rewritten at once, count 0
+      {"pass2.json", "2", "10", "10", "\"0 fps\""},
+      {"pass101.json", "101", "1000", "10", "\"0 fps\""},    // 1000 ms is not more than 1000
+      {"pass102.json", "102", "1010", "10", "\"101 fps\""},  // passes 1 to 101
+      {"run25.json", "105", "1040", "10", "\"101 fps\""},    // three passes reach 25 ms
+  };
+  for (const Expect& e : expected) {
+    std::string dump = run.file(e.file);
+    ASSERT_FALSE(dump.empty()) << e.file;
+    EXPECT_EQ(jsonValue(dump, "passes"), e.passes) << e.file;
+    EXPECT_EQ(jsonValue(dump, "timeMs"), e.timeMs) << e.file;
+    EXPECT_EQ(jsonValue(dump, "frameMs"), e.frameMs) << e.file;
+    EXPECT_EQ(jsonValue(dump, "title"), e.title) << e.file;
+  }
+  std::string start = run.file("start.json");
+  EXPECT_EQ(jsonValue(start, "client"), "[640,480]");
+  EXPECT_EQ(jsonValue(start, "fullscreen"), "0");
+  EXPECT_EQ(jsonValue(start, "keysDown"), "[]");
+}
+
+TEST_F(Replay, CloseRequestGetsOneMoreFrameThenTheLoopEnds) {
+  ReplayRun run = runScript("close.script");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string closing = run.file("closing.json");
+  EXPECT_EQ(jsonValue(closing, "passes"), "3");
+  EXPECT_EQ(jsonValue(closing, "timeMs"), "20");
+  Ppm frame;
+  ASSERT_TRUE(readPpm(run.path("closing.ppm"), frame));
+  expectWholeFrame(frame, 129);  // red at 20 ms: 0.5 + 0.1 sin(0.0628)
+  EXPECT_FALSE(run.exists("never.json"));
+  EXPECT_NE(run.err.find("the main loop ended before line 7; 2 commands not run"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(Replay, ClearColourPulsesWithTheClock) {
+  ReplayRun run = runScript("clear_colour.script");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Ppm at0, at500;
+  ASSERT_TRUE(readPpm(run.path("at0.ppm"), at0));
+  ASSERT_TRUE(readPpm(run.path("at500.ppm"), at500));
+  EXPECT_EQ(at0.width, 640);
+  EXPECT_EQ(at0.height, 480);
+  expectWholeFrame(at0, 128);    // (0.5, 0.5, 0.5)
+  expectWholeFrame(at500, 153);  // red 0.6
+}
+
+TEST_F(Replay, KeyTableFollowsKeyMessages) {
+  ReplayRun run = runScript("keys.script");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(jsonValue(run.file("down.json"), "keysDown"), "[32,65]");  // 0x141 is entry 0x41
+  EXPECT_EQ(jsonValue(run.file("released.json"), "keysDown"), "[32]");
+}
+
+TEST_F(Replay, ResizeFromOutsideReachesTheShellAndTheFrame) {
+  ReplayRun run = runScript("resize.script");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string small = run.file("small.json");
+  EXPECT_EQ(jsonValue(small, "client"), "[320,200]");
+  EXPECT_EQ(jsonValue(small, "title"), "\"320, 200\"");
+  EXPECT_EQ(jsonValue(run.file("minimised.json"), "client"), "[320,0]");
+  EXPECT_EQ(jsonValue(run.file("restored.json"), "client"), "[500,400]");
+  Ppm small_frame, restored;
+  ASSERT_TRUE(readPpm(run.path("small.ppm"), small_frame));
+  ASSERT_TRUE(readPpm(run.path("restored.ppm"), restored));
+  EXPECT_EQ(small_frame.width, 320);
+  EXPECT_EQ(small_frame.height, 200);
+  EXPECT_EQ(restored.width, 500);
+  EXPECT_EQ(restored.height, 400);
+  expectWholeFrame(restored, 129);  // red at 20 ms, as above
+}
+
+TEST_F(Replay, MalformedScriptIsRejectedBeforeAnythingRuns) {
+  std::string script = std::string(REPLAY_SCRIPTS) + "/malformed.script";
+  ReplayRun run = ReplayRun::scriptFile(script);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, script + ":2: unknown command 'fly'\n");
+  EXPECT_FALSE(run.exists("never.json"));
+}
+
+TEST(ReplayFailures, ArgumentsAndUnreadableScriptExitWithStatus2) {
+  ReplayRun missing = ReplayRun::scriptFile("/nonexistent/none.script");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err,
+            "ironflag-replay: cannot read /nonexistent/none.script: No such file or directory\n");
+}
+
+TEST(ReplayFailures, NoOpenGLWindowNamesTheCauseAndExitsWithStatus1) {
+  ReplayRun run = ReplayRun::script("pass 1\ndump never.json\n", {"SDL_VIDEODRIVER=dummy"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("ironflag: cannot open a window with OpenGL: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  EXPECT_FALSE(run.exists("never.json"));
+}
+
+TEST_F(Replay, OutputThatCannotBeWrittenFailsTheRun) {
+  ReplayRun run = ReplayRun::script("pass 1\ndump /nonexistent/x.json\npass 1\ndump ok.json\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("ironflag-replay: line 2: cannot write /nonexistent/x.json: "),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.exists("ok.json"));  // the run goes on to the end
+}
+
+}  // namespace
