@@ -3,6 +3,7 @@
 // centre point, a mirrored cell and the texture inset.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -212,6 +213,40 @@ TEST_F(DrawTest, CellQuadInsetKeepsTheNeighbouringTexelsOut) {
     expectPixel(63, y, WHITE, "right edge");
   }
   glDeleteTextures(1, &texture);
+}
+
+// The atlas and sounds as loadGameAssets leaves them (the sheet files need not exist).
+TEST_F(DrawTest, AtlasAndSoundsAfterLoading) {
+  const int filled[] = {0, 4, 5, 6, 9, 10, 11, 16, 17, 24, 25, 26, 28};
+  for (int i = 0; i < ATLAS_CELLS; ++i) {
+    bool isFilled = std::find(std::begin(filled), std::end(filled), i) != std::end(filled);
+    const zoTexCell& c = gAtlas[i];
+    SCOPED_TRACE(i);
+    if (isFilled) {
+      EXPECT_EQ(c.texture, gTexTanks);
+      EXPECT_NE(c.u0, c.u1);
+      EXPECT_NE(c.v0, c.v1);
+    } else {
+      EXPECT_EQ(c.texture, 0u);
+      EXPECT_EQ(c.u0, 0.0f);
+      EXPECT_EQ(c.v0, 0.0f);
+      EXPECT_EQ(c.u1, 1.0f);
+      EXPECT_EQ(c.v1, 1.0f);
+    }
+  }
+  EXPECT_EQ(&gAtlas[16 + 0], &gCellEnemyFast);
+  EXPECT_EQ(&gAtlas[16 + 1], &gCellEnemySlow);
+  EXPECT_NE(gTexTanks, 0u);
+  for (unsigned int t : {gTexLevel0, gTexLevel1, gTexMarble, gTexLogo}) EXPECT_NE(t, gTexTanks);
+  // Every sound is 8-bit mono at 22050 Hz, the two 16bit-named files included.
+  for (zoSound* s : {gSndIntro, gSndLoop, gSndBonus, gSndExplosion, gSndCrash, gSndShoot,
+                     gSndStageUp, gSndClick, gSndTickHigh}) {
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->format, AL_FORMAT_MONO8) << s->fileName;
+    EXPECT_EQ(s->frequency, 22050) << s->fileName;
+  }
+  EXPECT_STREQ(gSndIntro->fileName, "ka_intro_16bit.wav");
+  EXPECT_STREQ(gSndTickHigh->fileName, "ka_tickhigh.wav");
 }
 
 }  // namespace
