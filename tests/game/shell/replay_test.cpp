@@ -1,0 +1,350 @@
+// Whole-game behaviour: the real ironflag-replay binary runs scripts against the build's media,
+// or against small levels drawn here, and the tests read its state dumps and screenshots.
+//
+// Index
+//   Levels drawn for the scripts
+//   Start, intro and play
+//   Driving, firing and bricks
+//   A slow enemy and its return
+//   Lives and game over
+//   Generators, the stage scroll and the level's end
+//   Pause and restart
+//   Determinism
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "tests/game/shell/replay_driver.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Levels drawn for the scripts: rows 29 down to 0 (the rows above are open); the player starts
+// at (12, 3) and the flag stands at (15, 3) in a box of blocks.
+// ---------------------------------------------------------------------------------------------
+
+// Enemies 1 and 2 are penned in the top strip; the slow enemy 0 comes down a corridor of
+// columns 14-15 that opens to the left at rows 9-10. The player starts below two bricks at
+// row 6; a block at row 11 stops it at y = 10, level with the opening.
+const LevelPicture kDuel = {
+    "#...........#....#.............#",  // 29
+    "#...........#....#.............#",  // 28
+    "#...........#....#.............#",  // 27
+    "#...........#....#.............#",  // 26
+    "#...........#....#.............#",  // 25
+    "#############....###############",  // 24
+    "#............#..#..............#",  // 23
+    "#............#..#..............#",  // 22
+    "#............#..#..............#",  // 21
+    "#............#..#..............#",  // 20
+    "#............#..#..............#",  // 19
+    "#............#..#..............#",  // 18
+    "#............#..#..............#",  // 17
+    "#............#..#..............#",  // 16
+    "#............#..#..............#",  // 15
+    "#............#..#..............#",  // 14
+    "#............#..#..............#",  // 13
+    "#............#..#..............#",  // 12
+    "#..........###..#..............#",  // 11
+    "#...............#..............#",  // 10
+    "#...............#..............#",  // 9
+    "#............#..#..............#",  // 8
+    "#............#..#..............#",  // 7
+    "#..........BB#..#..............#",  // 6
+    "#............#..#..............#",  // 5
+    "#............####..............#",  // 4
+    "#............#..#..............#",  // 3
+    "#............#..#..............#",  // 2
+    "#..............................#",  // 1
+    "################################",  // 0
+};
+
+// Enemy 1 comes down a corridor of columns 2-3 into a lane along rows 2-3 that ends at the
+// player's start; enemies 0 and 2 are penned in the top strip. The player never moves.
+const LevelPicture kAmbush = {
+    "##..#..........................#",  // 29
+    "##..#..........................#",  // 28
+    "##..#..........................#",  // 27
+    "##..#..........................#",  // 26
+    "##..#..........................#",  // 25
+    "##..############################",  // 24
+    "##..#..........................#",  // 23
+    "##..#..........................#",  // 22
+    "##..#..........................#",  // 21
+    "##..#..........................#",  // 20
+    "##..#..........................#",  // 19
+    "##..#..........................#",  // 18
+    "##..#..........................#",  // 17
+    "##..#..........................#",  // 16
+    "##..#..........................#",  // 15
+    "##..#..........................#",  // 14
+    "##..#..........................#",  // 13
+    "##..#..........................#",  // 12
+    "##..#..........................#",  // 11
+    "##..#..........................#",  // 10
+    "##..#..........................#",  // 9
+    "##..#..........................#",  // 8
+    "##..#..........................#",  // 7
+    "##..#..........................#",  // 6
+    "##..#..........................#",  // 5
+    "##..#############..............#",  // 4
+    "##..........#..#...............#",  // 3
+    "##..........#..#...............#",  // 2
+    "################################",  // 1
+    "################################",  // 0
+};
+
+// Two generators straight above the player; every enemy penned in the top strip, below a row
+// of blocks that the camera can be seen to move.
+const LevelPicture kGenerators = {
+    "#..............................#",  // 29
+    "#..............................#",  // 28
+    "#..............................#",  // 27
+    "#..............................#",  // 26
+    "#..............................#",  // 25
+    "################################",  // 24
+    "#..............................#",  // 23
+    "#..............................#",  // 22
+    "#..............................#",  // 21
+    "#..............................#",  // 20
+    "#..............................#",  // 19
+    "#..............................#",  // 18
+    "#..............................#",  // 17
+    "#..............................#",  // 16
+    "#..............................#",  // 15
+    "#..............................#",  // 14
+    "#...........G..................#",  // 13
+    "#..............................#",  // 12
+    "#..............................#",  // 11
+    "#..............................#",  // 10
+    "#...........G..................#",  // 9
+    "#..............................#",  // 8
+    "#..............................#",  // 7
+    "#..............................#",  // 6
+    "#..............................#",  // 5
+    "#............####..............#",  // 4
+    "#............#..#..............#",  // 3
+    "#............#..#..............#",  // 2
+    "#..............................#",  // 1
+    "################################",  // 0
+};
+
+constexpr int INTRO_PASSES = 205;  // the intro lasts 2000 ms at 10 ms a pass
+
+ReplayScript startAndPlay() {
+  ReplayScript s;
+  s.passes(1).tap("F5").passes(INTRO_PASSES);
+  return s;
+}
+
+std::vector<JsonValue> readDumps(const ReplayRun& run, int count) {
+  std::vector<JsonValue> dumps;
+  for (int i = 0; i < count; ++i) dumps.push_back(run.dumpAt(i));
+  return dumps;
+}
+
+float fieldX(const JsonValue& d, int px, int width) {
+  const float left = d["view"][0].asFloat(), right = d["view"][1].asFloat();
+  return left + (px + 0.5f) * (right - left) / width;
+}
+
+// Pixel column and row (from the bottom) of the field point (x, y) with the camera at rest.
+int pixelColumn(const JsonValue& d, float x, int width) {
+  const float left = d["view"][0].asFloat(), right = d["view"][1].asFloat();
+  return static_cast<int>((x - left) / (right - left) * width);
+}
+int pixelRow(float viewY, int height) {
+  return static_cast<int>((viewY - 2.0f) / 26.0f * height);
+}
+
+bool isCurtain(const unsigned char* p) {
+  return std::abs(p[0] - 102) <= 2 && std::abs(p[1] - 64) <= 2 && std::abs(p[2] - 26) <= 2;
+}
+
+// Mean absolute difference of two pixel rows over a range of columns.
+double rowDifference(const Screenshot& a, int rowA, const Screenshot& b, int rowB, int x0, int x1) {
+  double sum = 0;
+  for (int x = x0; x < x1; ++x)
+    for (int c = 0; c < 3; ++c) sum += std::abs(a.at(x, rowA)[c] - b.at(x, rowB)[c]);
+  return sum / ((x1 - x0) * 3);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start, intro and play
+// ---------------------------------------------------------------------------------------------
+TEST(GameReplay, F5StartsTheIntroWhichRisesBehindOpeningCurtainsIntoPlay) {
+  ReplayScript s;
+  s.passes(3).dump("menu");
+  s.tap("F5").dump("intro").screenshot("intro");
+  s.passes(100).dump("half").screenshot("half");
+  s.passes(INTRO_PASSES - 100).dump("play").screenshot("play");
+  ReplayRun run = runReplay(s);
+
+  JsonValue menu = run.dump("menu");
+  EXPECT_EQ(menu["screen"].asInt(), 0);
+  EXPECT_GE(menu["titleSprites"].asInt(), 1);
+  EXPECT_EQ(menu["objects"].size(), 5u);  // the five of setup, untouched until a level starts
+
+  JsonValue intro = run.dump("intro"), half = run.dump("half"), play = run.dump("play");
+  EXPECT_EQ(intro["screen"].asInt(), 255);
+  EXPECT_EQ(intro["playState"].asInt(), 0);
+  EXPECT_EQ(intro["lives"].asInt(), 4);
+  EXPECT_EQ(intro["level"].asInt(), 0);
+  EXPECT_EQ(intro["music"]["state"].text, "playing");
+  EXPECT_EQ(intro["music"]["queued"].asInt(), 129);
+  EXPECT_EQ(half["playState"].asInt(), 0);
+  EXPECT_NEAR(half["stateProgress"].asFloat(), 0.5f, 0.01f);
+  EXPECT_EQ(play["playState"].asInt(), 1);
+  EXPECT_EQ(dumpObject(play, "player")["y"].asFloat(), 3.0f);
+
+  // At the start both curtains close the whole view.
+  Screenshot closed = readScreenshot(run.folder + "/intro.ppm");
+  ASSERT_TRUE(closed.ok());
+  for (int x = 0; x < closed.width; x += 16)
+    EXPECT_TRUE(isCurtain(closed.at(x, closed.height / 2))) << "column " << x;
+
+  // Halfway they have opened half of the way from the middle (13..15) to the view's edges.
+  Screenshot opening = readScreenshot(run.folder + "/half.ppm");
+  ASSERT_TRUE(opening.ok());
+  const float t = half["stateProgress"].asFloat();
+  const float left = t * half["view"][0].asFloat() + (1 - t) * 15;
+  const float right = t * half["view"][1].asFloat() + (1 - t) * 13;
+  for (int x = 0; x < opening.width; x += 8) {
+    const float fx = fieldX(half, x, opening.width);
+    if (std::fabs(fx - left) < 0.3f || std::fabs(fx - right) < 0.3f) continue;
+    EXPECT_EQ(isCurtain(opening.at(x, opening.height / 2)), fx < left || fx > right)
+        << "field x " << fx;
+  }
+
+  // The field stands 12 rows low: what play shows at row y, the intro showed 12 rows lower.
+  Screenshot done = readScreenshot(run.folder + "/play.ppm");
+  ASSERT_TRUE(done.ok());
+  const int x0 = pixelColumn(play, left + 1, done.width),
+            x1 = pixelColumn(play, right - 1, done.width);
+  const int rowInPlay = pixelRow(14.5f, done.height);  // field row 14.5 in play
+  const int rowInIntro = pixelRow(2.5f, done.height);  // the same field row, 12 lower
+  const double shifted = rowDifference(done, rowInPlay, opening, rowInIntro, x0, x1);
+  const double unshifted = rowDifference(done, rowInPlay, opening, rowInPlay, x0, x1);
+  EXPECT_LT(shifted * 2, unshifted) << shifted << " vs " << unshifted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Driving, firing and bricks; a slow enemy and its return
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// Start, shoot the two bricks above, drive up to the opening, face it, then shoot into the
+// corridor every 12 passes while the slow enemy comes down it; one dump per pass from then on.
+struct DuelRun {
+  ReplayRun run;
+  std::vector<JsonValue> dumps;
+};
+
+const DuelRun& duelRun() {
+  static DuelRun* duel = nullptr;
+  if (duel) return *duel;
+  ReplayScript s = startAndPlay();
+  s.dump("play");
+  s.tap("SPACE").dump("shot").passes(60).dump("brick1");
+  s.tap("SPACE").passes(60).dump("brick2");
+  s.hold("UP", 100).dump("up");
+  s.tap("RIGHT").dump("right");
+  for (int i = 0; i < 60; ++i)
+    s.line("keydown SPACE").dumpEachPass(1).line("keyup SPACE").dumpEachPass(11);
+  s.dumpEachPass(300);
+  duel = new DuelRun{runReplay(s, &kDuel), {}};
+  duel->dumps = readDumps(duel->run, s.dumpsTaken());
+  return *duel;
+}
+
+}  // namespace
+
+TEST(GameReplay, PlayerDrivesLeavingTracksAndFiresOneShotAtATime) {
+  const DuelRun& duel = duelRun();
+  JsonValue play = duel.run.dump("play"), shot = duel.run.dump("shot");
+  JsonValue up = duel.run.dump("up"), right = duel.run.dump("right");
+
+  int bullets = 0;
+  for (const JsonValue& o : shot["objects"].items) {
+    if (o["kind"].asInt() != 3 || o["owner"].asInt() != shot["player"].asInt()) continue;
+    ++bullets;
+    EXPECT_EQ(o["moveX"].asInt(), 0);
+    EXPECT_EQ(o["moveY"].asInt(), 1);
+  }
+  EXPECT_EQ(bullets, 1);
+  EXPECT_EQ(soundsPlayed(shot, "ka_shoot.wav"), 1);
+
+  // Up from (12, 3) until the block at row 11 stops it exactly on the grid line.
+  const JsonValue& driven = dumpObject(up, "player");
+  EXPECT_EQ(driven["x"].asFloat(), 12.0f);
+  EXPECT_EQ(driven["y"].asFloat(), 10.0f);
+  EXPECT_EQ(driven["faceY"].asInt(), 1);
+  EXPECT_GT(up["effects"]["below"].asInt(), play["effects"]["below"].asInt());  // track marks
+  const JsonValue& turned = dumpObject(right, "player");
+  EXPECT_EQ(turned["faceX"].asInt(), 1);
+  EXPECT_EQ(turned["faceY"].asInt(), 0);
+  EXPECT_NEAR(turned["x"].asFloat(), 12.08f, 1e-4);
+}
+
+TEST(GameReplay, BrickTakesTwoHits) {
+  const DuelRun& duel = duelRun();
+  JsonValue play = duel.run.dump("play"), brick1 = duel.run.dump("brick1"),
+            brick2 = duel.run.dump("brick2");
+  for (int x : {11, 12}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(dumpCell(play, x, 6), 'B');
+    EXPECT_EQ(dumpCell(brick1, x, 6), 'b');
+    EXPECT_EQ(dumpCell(brick2, x, 6), '.');
+  }
+}
+
+TEST(GameReplay, SlowEnemyTakesThreeHitsAndReturnsAfter2500ms) {
+  const DuelRun& duel = duelRun();
+  const std::vector<JsonValue>& dumps = duel.dumps;
+  // The passes at which enemy 0 lost health, and what was heard then.
+  std::vector<size_t> hits;
+  for (size_t i = 1; i < dumps.size(); ++i)
+    if (dumpEnemy(dumps[i], 0)["health"].asInt() < dumpEnemy(dumps[i - 1], 0)["health"].asInt())
+      hits.push_back(i);
+  ASSERT_EQ(hits.size(), 3u) << "the slow enemy was not hit three times";
+  for (int k = 0; k < 3; ++k) {
+    const JsonValue& after = dumps[hits[k]];
+    const JsonValue& before = dumps[hits[k] - 1];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(dumpEnemy(after, 0)["health"].asInt(), 2 - k);
+    EXPECT_EQ(soundsPlayed(after, "ka_tickhigh.wav") - soundsPlayed(before, "ka_tickhigh.wav"),
+              k < 2 ? 1 : 0);
+    EXPECT_EQ(soundsPlayed(after, "ka_explosion.wav") - soundsPlayed(before, "ka_explosion.wav"),
+              k < 2 ? 0 : 1);
+  }
+
+  const JsonValue& death = dumps[hits[2]];
+  const JsonValue& parked = dumpEnemy(death, 0);
+  EXPECT_EQ(parked["active"].asInt(), 0);
+  EXPECT_EQ(parked["x"].asFloat(), 30.0f);
+  EXPECT_EQ(parked["y"].asFloat(), 50.0f);
+  const int killedAt = death["timeMs"].asInt();
+  const int respawnMs = parked["respawnMs"].asInt();
+  EXPECT_EQ(respawnMs, killedAt + 2500);
+
+  // The mark shows in the first update after respawnMs - 200, the tank in the first after it.
+  int markAt = -1, returnAt = -1;
+  for (size_t i = hits[2]; i < dumps.size(); ++i) {
+    const JsonValue& e = dumpEnemy(dumps[i], 0);
+    if (markAt < 0 && e["spawnMarkShown"].asInt() == 1) markAt = dumps[i]["timeMs"].asInt();
+    if (returnAt < 0 && e["active"].asInt() == 1) {
+      returnAt = dumps[i]["timeMs"].asInt();
+      EXPECT_EQ(e["x"].asFloat(), 15.0f);
+      EXPECT_EQ(e["y"].asFloat(), 27.0f);  // the top of the band in stage 0
+      EXPECT_EQ(e["faceY"].asInt(), -1);
+      const int type = e["enemyType"].asInt();
+      EXPECT_TRUE(type == 0 || type == 1);
+      EXPECT_EQ(e["health"].asInt(), type == 0 ? 1 : 3);
+    }
+  }
+  EXPECT_EQ(markAt, respawnMs - 190);
+  EXPECT_EQ(returnAt, respawnMs + 10);
+}
