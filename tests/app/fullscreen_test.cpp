@@ -2,87 +2,18 @@
 // since without a window manager full screen is not real under Xvfb. It skips when either
 // program is missing.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/platform/sdl_platform.h"
 #include "app/window.h"
 #include "signals/signals.h"
+#include "tests/app/private_display.h"
 
 namespace {
 
 constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 768;
-
-bool installed(const char* program) {
-  std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-pid_t spawn(const char* const argv[], int outputFd) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (outputFd >= 0) dup2(outputFd, 1);
-    std::freopen("/dev/null", "w", stderr);
-    execvp(argv[0], const_cast<char* const*>(argv));
-    _exit(127);
-  }
-  return pid;
-}
-
-// Xvfb on a free display (it names it through -displayfd), openbox on it, DISPLAY set.
-class WindowManagerDisplay {
- public:
-  bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string screen = std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
-    const char* xvfb[] = {"Xvfb",         "-displayfd", "3",         "-screen", "0",
-                          screen.c_str(), "-r",         "-nolisten", "tcp",     nullptr};
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-      dup2(fds[1], 3);
-      std::freopen("/dev/null", "w", stderr);
-      execvp(xvfb[0], const_cast<char* const*>(xvfb));
-      _exit(127);
-    }
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t got = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (got <= 0) return false;
-    display_ = ":" + std::string(number, number + strcspn(number, "\n"));
-    setenv("DISPLAY", display_.c_str(), 1);
-    const char* openbox[] = {"openbox", nullptr};
-    openbox_ = spawn(openbox, -1);
-    // The window manager is ready once it has set its check window on the root.
-    for (int i = 0; i < 100; ++i) {
-      if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") ==
-          0) {
-        return true;
-      }
-      usleep(50000);
-    }
-    return false;
-  }
-  ~WindowManagerDisplay() {
-    for (pid_t pid : {openbox_, xvfb_}) {
-      if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-  }
-
- private:
-  pid_t xvfb_ = -1, openbox_ = -1;
-  std::string display_;
-};
 
 std::string gResizes;
 void logResize(int width, int height) {
@@ -90,11 +21,11 @@ void logResize(int width, int height) {
 }
 
 TEST(Fullscreen, OnAndOffRestoresTheSavedPlacement) {
-  for (const char* program : {"Xvfb", "openbox", "xprop"}) {
-    if (!installed(program)) GTEST_SKIP() << program << " is not installed";
+  PrivateDisplay display;
+  if (!display.start(SCREEN_WIDTH, SCREEN_HEIGHT, true)) {
+    if (display.why().find("not installed") != std::string::npos) GTEST_SKIP() << display.why();
+    FAIL() << display.why();
   }
-  WindowManagerDisplay display;
-  ASSERT_TRUE(display.start()) << "Xvfb with openbox did not come up";
   SdlPlatform platform;
   gPlatform = &platform;
   openWindow();
@@ -137,6 +68,7 @@ TEST(Fullscreen, OnAndOffRestoresTheSavedPlacement) {
 
   platform.destroyWindow(gWindow);
   gWindow = nullptr;
+  releaseRenderContext();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app/platform/sdl_platform.h"
 #include "app/window.h"
 #include "signals/signals.h"
+#include "tests/app/private_display.h"
 
 // ---------------------------------------------------------------------------------------------
 // Fixture: the window, opened once
@@ -31,8 +32,11 @@ std::string gLog;
 
 class ShellWindow : public ::testing::Test {
  protected:
+  // Its own X server when it can: real key and mouse input goes to the focused window, which
+  // a window of another test on a shared display could take.
   static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
+    static PrivateDisplay display;
+    if (!display.start(1024, 768, false) && !std::getenv("DISPLAY")) return;
     static SdlPlatform platform;
     gPlatform = &platform;
     openWindow();

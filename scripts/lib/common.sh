@@ -1,0 +1,42 @@
+# Shared by scripts/play and scripts/test: Debian packages and the CMake configure/build steps.
+# Sourced, not run.
+
+IRONFLAG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# What building needs, and what the tests need on top (a display, a window manager for real full
+# screen, a sound server for capture).
+IRONFLAG_BUILD_PACKAGES=(cmake ninja-build g++ libsdl2-dev libopenal-dev libgl-dev
+  libfreetype-dev fonts-dejavu-core libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev)
+IRONFLAG_TEST_PACKAGES=(xvfb xauth xdotool x11-utils openbox pulseaudio pulseaudio-utils)
+
+# Installs those of the given packages that dpkg does not list as installed: as root, or through
+# sudo when it needs no password; otherwise names what is missing and goes on.
+install_missing_packages() {
+  local missing=() package status
+  for package in "$@"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [[ $status == installed ]] || missing+=("$package")
+  done
+  ((${#missing[@]} == 0)) && return 0
+  local sudo=()
+  if ((EUID != 0)); then
+    if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+      sudo=(sudo -n)
+    else
+      echo "note: not root and no password-less sudo; please install: ${missing[*]}" >&2
+      return 0
+    fi
+  fi
+  echo "== installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q </dev/null
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# configure_and_build BUILD_DIR [CMAKE_OPTION...]
+configure_and_build() {
+  local dir=$1
+  shift
+  cmake -S "$IRONFLAG_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  ninja -C "$dir"
+}
