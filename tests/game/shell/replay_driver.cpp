@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -158,6 +159,11 @@ ReplayRun runReplay(const ReplayScript& script, const LevelPicture* level0) {
     return run;
   }
   run.folder = folder;
+  if (!getenv("IRONFLAG_KEEP_REPLAYS"))
+    run.removal = std::shared_ptr<void>(nullptr, [path = run.folder](void*) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    });
   mkdir((run.folder + "/bin").c_str(), 0755);
   mkdir((run.folder + "/media").c_str(), 0755);
   const std::string media = buildMedia();

@@ -3,6 +3,7 @@
 // drawn as text, so that a script meets exactly the walls, bricks and generators it needs.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ class ReplayScript {
   int nextDump_ = 0;
 };
 
+// The run's folder is removed with the last copy of its ReplayRun, unless the environment sets
+// IRONFLAG_KEEP_REPLAYS (then it stays in /tmp for a look at the dumps and screenshots).
 struct ReplayRun {
   std::string folder;  // where the dumps and screenshots are
+  std::shared_ptr<void> removal;
   int exitStatus = -1;
   std::string output;  // standard output
   std::string errors;  // standard error

@@ -243,9 +243,7 @@ struct DuelRun {
   std::vector<JsonValue> dumps;
 };
 
-const DuelRun& duelRun() {
-  static DuelRun* duel = nullptr;
-  if (duel) return *duel;
+DuelRun makeDuelRun() {
   ReplayScript s = startAndPlay();
   s.dump("play");
   s.tap("SPACE").dump("shot").passes(60).dump("brick1");
@@ -255,9 +253,15 @@ const DuelRun& duelRun() {
   for (int i = 0; i < 60; ++i)
     s.line("keydown SPACE").dumpEachPass(1).line("keyup SPACE").dumpEachPass(11);
   s.dumpEachPass(300);
-  duel = new DuelRun{runReplay(s, &kDuel), {}};
-  duel->dumps = readDumps(duel->run, s.dumpsTaken());
-  return *duel;
+  DuelRun duel{runReplay(s, &kDuel), {}};
+  duel.dumps = readDumps(duel.run, s.dumpsTaken());
+  return duel;
+}
+
+// One run serves the tests of this section.
+const DuelRun& duelRun() {
+  static const DuelRun duel = makeDuelRun();
+  return duel;
 }
 
 }  // namespace
@@ -347,4 +351,131 @@ TEST(GameReplay, SlowEnemyTakesThreeHitsAndReturnsAfter2500ms) {
   }
   EXPECT_EQ(markAt, respawnMs - 190);
   EXPECT_EQ(returnAt, respawnMs + 10);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lives and game over: enemy 1 comes down its corridor and along the lane to the player's start,
+// where it destroys the player each time it returns, until no reserve is left.
+// ---------------------------------------------------------------------------------------------
+TEST(GameReplay, PlayerLosesEveryReserveTankThenTheGameIsOver) {
+  constexpr int DUMP_EVERY = 5;
+  constexpr int DUMPS = 800;  // 40 s of play
+  ReplayScript s = startAndPlay();
+  for (int i = 0; i < DUMPS; ++i) s.passes(DUMP_EVERY).dump("dump" + std::to_string(i));
+  ReplayRun run = runReplay(s, &kAmbush);
+  std::vector<JsonValue> dumps = readDumps(run, DUMPS);
+
+  // Lives only ever go down by one, each time with the crash and the player parked.
+  std::vector<int> lives = {dumps[0]["lives"].asInt()};
+  size_t over = 0;
+  for (size_t i = 1; i < dumps.size() && over == 0; ++i) {
+    const int now = dumps[i]["lives"].asInt();
+    if (now == lives.back()) continue;
+    lives.push_back(now);
+    EXPECT_EQ(now, lives[lives.size() - 2] - 1);
+    EXPECT_EQ(dumpObject(dumps[i], "player")["active"].asInt(), 0);
+    EXPECT_GT(soundsPlayed(dumps[i], "ka_crash.wav"), soundsPlayed(dumps[i - 1], "ka_crash.wav"));
+    if (now < 0) over = i;
+  }
+  EXPECT_EQ(lives, (std::vector<int>{4, 3, 2, 1, 0, -1}));
+  ASSERT_GT(over, 0u) << "the game never ended";
+
+  // The last loss ends the game; 2000 ms later the menu screen takes over, once.
+  EXPECT_EQ(dumps[over]["playState"].asInt(), 4);
+  EXPECT_EQ(dumps[over - 1]["playState"].asInt(), 1);
+  const int overAt = dumps[over]["timeMs"].asInt();
+  ASSERT_GT(dumps.back()["timeMs"].asInt() - overAt, 2100) << "run too short to see the menu";
+  for (size_t i = over; i < dumps.size(); ++i) {
+    const int t = dumps[i]["timeMs"].asInt() - overAt;
+    EXPECT_EQ(dumps[i]["playState"].asInt(), 4);
+    if (t < 1990) EXPECT_EQ(dumps[i]["screen"].asInt(), 255) << t;
+    if (t > 2010) EXPECT_EQ(dumps[i]["screen"].asInt(), 0) << t;
+  }
+  EXPECT_EQ(dumps.back()["lives"].asInt(), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generators, the stage scroll and the level's end
+// ---------------------------------------------------------------------------------------------
+TEST(GameReplay, TwoGeneratorsAdvanceTheStageAndTheScrollMovesBandCameraAndFlag) {
+  constexpr int SCROLL_DUMPS = 260;
+  ReplayScript s = startAndPlay();
+  s.dump("play").screenshot("stage0");
+  s.tap("SPACE").passes(40).dump("gen1");
+  s.tap("SPACE").dumpEachPass(SCROLL_DUMPS);
+  s.screenshot("stage1");
+  s.tap("F6").passes(50).tap("F6").dump("scroll2").passes(170).dump("stage2");
+  s.tap("F6").dump("done").passes(199).dump("doneBefore").passes(10).dump("doneAfter");
+  ReplayRun run = runReplay(s, &kGenerators);
+
+  JsonValue play = run.dump("play"), gen1 = run.dump("gen1");
+  auto generators = [](const JsonValue& d) {
+    int n = 0;
+    for (const JsonValue& o : d["objects"].items) n += o["kind"].asInt() == 7;
+    return n;
+  };
+  EXPECT_EQ(generators(play), 2);
+  EXPECT_EQ(generators(gen1), 1);
+  EXPECT_EQ(gen1["genCountdown"].asInt(), 0);
+  EXPECT_EQ(gen1["stage"].asInt(), 0);
+  EXPECT_EQ(soundsPlayed(gen1, "ka_bonus.wav"), 1);
+
+  // The second generator starts the scroll: band bottom and flag rise steadily to their places.
+  std::vector<JsonValue> scroll = readDumps(run, SCROLL_DUMPS);
+  size_t started = 0;
+  while (started < scroll.size() && scroll[started]["scrolling"].asInt() == 0) ++started;
+  ASSERT_LT(started, scroll.size()) << "no scroll";
+  EXPECT_EQ(scroll[started]["stage"].asInt(), 1);
+  EXPECT_EQ(soundsPlayed(scroll[started], "ka_stageup.wav"), 1);
+  float lastBand = 2.0f, lastFlag = 3.0f;
+  for (size_t i = started; i < scroll.size(); ++i) {
+    const float band = scroll[i]["band"][0].asFloat();
+    const float flag = dumpObject(scroll[i], "flag")["y"].asFloat();
+    EXPECT_GE(band, lastBand);
+    EXPECT_GE(flag, lastFlag);
+    EXPECT_LE(flag, 15.0f);
+    lastBand = band;
+    lastFlag = flag;
+  }
+  const JsonValue& after = scroll.back();
+  EXPECT_EQ(after["scrolling"].asInt(), 0);
+  EXPECT_NEAR(after["band"][0].asFloat(), 14.0f, 0.01f);  // the last update saw p just under 1
+  EXPECT_EQ(after["band"][1].asFloat(), 38.0f);
+  EXPECT_EQ(dumpObject(after, "flag")["y"].asFloat(), 15.0f);
+  // The flag's way is open and it stands in a U of intact bricks, open at the bottom.
+  for (int y = 4; y <= 13; ++y) EXPECT_EQ(dumpCell(after, 14, y), '.') << y;
+  for (auto cell :
+       {std::pair{14, 16}, {15, 16}, {16, 14}, {16, 15}, {16, 16}, {13, 14}, {13, 15}, {13, 16}})
+    EXPECT_EQ(dumpCell(after, cell.first, cell.second), 'B') << cell.first << "," << cell.second;
+
+  // The camera moved 12 rows: the row of blocks at 24 now shows where row 12 showed before.
+  Screenshot before = readScreenshot(run.folder + "/stage0.ppm");
+  Screenshot moved = readScreenshot(run.folder + "/stage1.ppm");
+  ASSERT_TRUE(before.ok() && moved.ok());
+  const int x0 = pixelColumn(play, 18.0f, before.width),
+            x1 = pixelColumn(play, 27.0f, before.width);
+  const int blocksThen = pixelRow(24.5f, before.height), blocksNow = pixelRow(12.5f, moved.height);
+  EXPECT_LT(rowDifference(before, blocksThen, moved, blocksNow, x0, x1) * 2,
+            rowDifference(before, blocksThen, moved, blocksThen, x0, x1));
+
+  // F6 during the next scroll only plays the sound; the stage after it is 2.
+  JsonValue scroll2 = run.dump("scroll2"), stage2 = run.dump("stage2");
+  EXPECT_EQ(scroll2["stage"].asInt(), 2);
+  EXPECT_EQ(scroll2["scrolling"].asInt(), 1);
+  EXPECT_EQ(soundsPlayed(scroll2, "ka_stageup.wav"), 3);
+  EXPECT_EQ(stage2["stage"].asInt(), 2);
+  EXPECT_EQ(stage2["scrolling"].asInt(), 0);
+  EXPECT_NEAR(stage2["band"][0].asFloat(), 26.0f, 0.01f);
+  EXPECT_EQ(dumpObject(stage2, "flag")["y"].asFloat(), 27.0f);
+
+  // In stage 2 the advance completes the level: music off, and 2000 ms later the menu screen
+  // with the next level's number.
+  JsonValue done = run.dump("done"), doneBefore = run.dump("doneBefore"),
+            doneAfter = run.dump("doneAfter");
+  EXPECT_EQ(done["playState"].asInt(), 3);
+  EXPECT_EQ(done["music"]["state"].text, "stopped");
+  EXPECT_EQ(doneBefore["screen"].asInt(), 255);
+  EXPECT_EQ(doneBefore["level"].asInt(), 0);
+  EXPECT_EQ(doneAfter["screen"].asInt(), 0);
+  EXPECT_EQ(doneAfter["level"].asInt(), 1);
 }
