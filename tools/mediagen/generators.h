@@ -34,6 +34,8 @@ bool writeGround(const Context& ctx);
 bool writeMenuSheets(const Context& ctx);
 bool writeLevels(const Context& ctx);
 bool writeSounds(const Context& ctx);
+// Level previews composed from the files written above; runs after them.
+bool writeFieldPreviews(const Context& ctx);
 
 // Loads assets/sprites/<name>.txt over the shared palette; row 0 is the picture's top.
 bool loadSprite(const std::string& assetsDir, const std::string& name, Image& out,

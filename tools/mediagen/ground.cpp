@@ -32,7 +32,7 @@ constexpr float TWO_PI = 6.28318530718f;
 // tile, so opposite edges meet.
 Image marble() {
   Image img(MARBLE_SIDE, MARBLE_SIDE);
-  const Rgba dark = rgb(46, 52, 58), light = rgb(84, 92, 98), vein = rgb(150, 158, 160);
+  const Rgba dark = rgb(40, 46, 52), light = rgb(76, 84, 92), vein = rgb(150, 158, 160);
   for (int y = 0; y < MARBLE_SIDE; ++y)
     for (int x = 0; x < MARBLE_SIDE; ++x) {
       float u = (x + 0.5f) / MARBLE_SIDE, v = (y + 0.5f) / MARBLE_SIDE;
@@ -69,7 +69,7 @@ Rgba groundAt(float fx, float fy) {
   Rgba out = rgb(0, 0, 0, 0);
   // Worn earth over the marble: dims it (and the grid) unevenly.
   float earth = fractalNoise(fx * 0.35f, fy * 0.35f, 0, 5, 51);
-  blendOnto(out, rgb(36, 30, 24), 0.30f + earth * 0.35f);
+  blendOnto(out, rgb(30, 27, 24), 0.52f + earth * 0.30f);
   // Patches of dry dirt and of moss.
   float dirt = fractalNoise(fx * 0.22f + 40, fy * 0.22f, 0, 4, 63);
   blendOnto(out, rgb(104, 82, 56), std::clamp((dirt - 0.55f) * 5.0f, 0.0f, 1.0f) * 0.45f);

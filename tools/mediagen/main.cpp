@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
   ok = media::writeMenuSheets(ctx) && ok;
   ok = media::writeLevels(ctx) && ok;
   ok = media::writeSounds(ctx) && ok;
+  ok = ok && media::writeFieldPreviews(ctx);
   return ok ? 0 : 1;
 }

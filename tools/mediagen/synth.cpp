@@ -57,7 +57,9 @@ struct Oscillator {
         break;
       case Wave::Square: {
         float shifted = std::fmod(phase + 1.0f - duty, 1.0f);
-        value = (phase < duty ? 1.0f : -1.0f) + polyBlep(phase, step) - polyBlep(shifted, step);
+        // Less the pulse's mean, so narrow pulses carry no DC into the mix.
+        value = (phase < duty ? 1.0f : -1.0f) + polyBlep(phase, step) - polyBlep(shifted, step) -
+                (2.0f * duty - 1.0f);
         break;
       }
       case Wave::Noise:
