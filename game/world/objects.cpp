@@ -178,6 +178,7 @@ static void stepSprite(kaSprite* s, float step) {
 void animateSprites(kaObjectList& list) {
   float dt = gFrameMs * 0.001f;
   for (int i = 0; i < list.count;) {
+    assert(list[i]->kind == KIND_SPRITE && "animateSprites: a list of sprites only");
     kaSprite* sprite = static_cast<kaSprite*>(list[i]);
     float step = sprite->rate * dt;
     sprite->progress += step;

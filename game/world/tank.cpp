@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <cassert>
 #include <cmath>
 
 #include "app/input.h"
@@ -231,6 +232,7 @@ static void waitForPlayerReturn(kaTank* player) {
 }
 
 void updatePlayer() {
+  assert(gPlayer && "updatePlayer: the player tank is created at setup");
   bool left = isKeyDown(VK_LEFT);
   bool right = isKeyDown(VK_RIGHT);
   bool up = isKeyDown(VK_UP);
