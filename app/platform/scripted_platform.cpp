@@ -8,6 +8,7 @@
 #include "app/platform/scripted_platform.h"
 
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,8 +17,12 @@
 void (*gReplayDumpHook)(FILE* out) = nullptr;
 ScriptedPlatform* gScriptedPlatform = nullptr;
 
+// Real input and close requests never reach a scripted run, so an interrupt (Ctrl-C) must end the
+// process the ordinary way rather than become a close request that would be ignored.
 ScriptedPlatform::ScriptedPlatform(std::vector<ReplayCommand> commands)
-    : commands_(std::move(commands)) {}
+    : commands_(std::move(commands)) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Clock and pass boundaries
