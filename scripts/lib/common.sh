@@ -30,7 +30,7 @@ install_missing_packages() {
   echo "== installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -q </dev/null
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+  "${sudo[@]}" apt-get install -y -q "${missing[@]}" </dev/null
 }
 
 # configure_and_build BUILD_DIR [CMAKE_OPTION...]
