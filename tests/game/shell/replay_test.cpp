@@ -479,3 +479,106 @@ TEST(GameReplay, TwoGeneratorsAdvanceTheStageAndTheScrollMovesBandCameraAndFlag)
   EXPECT_EQ(doneAfter["screen"].asInt(), 0);
   EXPECT_EQ(doneAfter["level"].asInt(), 1);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Pause and restart
+// ---------------------------------------------------------------------------------------------
+TEST(GameReplay, EscapePausesOnlyWhilePlayingAndF5RestartsWithTheMusicRunning) {
+  ReplayScript s;
+  s.passes(1).tap("ESCAPE").dump("menuEscape");
+  s.tap("F5").passes(50).tap("ESCAPE").dump("introEscape");
+  s.passes(INTRO_PASSES - 50).hold("LEFT", 30).dump("play");
+  s.line("keydown ESCAPE").passes(1).dump("escapeDown");
+  s.line("keyup ESCAPE").passes(1).dump("paused");
+  s.passes(50).tap("SPACE").tap("ESCAPE").dump("pausedLater");
+  s.tap("F5").dump("restart").passes(INTRO_PASSES).dump("replay");
+  ReplayRun run = runReplay(s);
+
+  EXPECT_EQ(run.dump("menuEscape")["screen"].asInt(), 0);
+  JsonValue introEscape = run.dump("introEscape");
+  EXPECT_EQ(introEscape["screen"].asInt(), 255);
+  EXPECT_EQ(introEscape["playState"].asInt(), 0);
+
+  JsonValue play = run.dump("play"), down = run.dump("escapeDown");
+  EXPECT_EQ(play["playState"].asInt(), 1);
+  EXPECT_EQ(down["playState"].asInt(), 1);  // Escape acts on release
+  EXPECT_EQ(down["screen"].asInt(), 255);
+
+  JsonValue paused = run.dump("paused"), later = run.dump("pausedLater");
+  EXPECT_EQ(paused["playState"].asInt(), 2);
+  EXPECT_EQ(paused["screen"].asInt(), 0);
+  // Paused, nothing on the field moves, Space fires nothing and Escape does nothing more.
+  EXPECT_EQ(later["playState"].asInt(), 2);
+  EXPECT_EQ(later["screen"].asInt(), 0);
+  ASSERT_EQ(later["objects"].size(), paused["objects"].size());
+  for (size_t i = 0; i < paused["objects"].size(); ++i) {
+    EXPECT_EQ(later["objects"][i]["x"].number, paused["objects"][i]["x"].number) << i;
+    EXPECT_EQ(later["objects"][i]["y"].number, paused["objects"][i]["y"].number) << i;
+  }
+  EXPECT_EQ(later["effects"]["count"].asInt(), paused["effects"]["count"].asInt());
+  EXPECT_EQ(soundsPlayed(later, "ka_shoot.wav"), soundsPlayed(paused, "ka_shoot.wav"));
+
+  // F5 starts level 0 again on the field; the music keeps playing its queue.
+  JsonValue restart = run.dump("restart"), replay = run.dump("replay");
+  EXPECT_EQ(restart["screen"].asInt(), 255);
+  EXPECT_EQ(restart["playState"].asInt(), 0);
+  EXPECT_EQ(restart["lives"].asInt(), 4);
+  EXPECT_EQ(dumpObject(restart, "player")["x"].asFloat(), 12.0f);
+  for (const JsonValue* d : {&play, &paused, &restart, &replay}) {
+    EXPECT_EQ((*d)["music"]["state"].text, "playing");
+    EXPECT_EQ((*d)["music"]["queued"].asInt(), 129);
+  }
+  EXPECT_GE(restart["music"]["processed"].asInt(), paused["music"]["processed"].asInt());
+  EXPECT_EQ(replay["playState"].asInt(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Determinism: the same script gives the same game, frame for frame. The music's progress is
+// left out: OpenAL mixes it on the wall clock, not on the runner's virtual one.
+// ---------------------------------------------------------------------------------------------
+namespace {
+bool sameJson(const JsonValue& a, const JsonValue& b, const std::string& path, std::string& where) {
+  if (a.type != b.type || a.boolean != b.boolean || a.number != b.number || a.text != b.text ||
+      a.items.size() != b.items.size() || a.members.size() != b.members.size()) {
+    where = path;
+    return false;
+  }
+  for (size_t i = 0; i < a.items.size(); ++i)
+    if (!sameJson(a.items[i], b.items[i], path + "[" + std::to_string(i) + "]", where))
+      return false;
+  for (const auto& [name, value] : a.members) {
+    if (name == "music") continue;
+    if (!b.has(name) || !sameJson(value, b[name], path + "." + name, where)) {
+      if (where.empty()) where = path + "." + name;
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+TEST(GameReplay, SameScriptGivesIdenticalDumpsAndScreenshots) {
+  constexpr int DUMPS = 12;
+  ReplayScript s = startAndPlay();
+  for (int i = 0; i < DUMPS; ++i) {
+    s.hold(i % 3 == 0 ? "LEFT" : (i % 3 == 1 ? "UP" : "RIGHT"), 20).tap("SPACE").passes(25);
+    s.dump("dump" + std::to_string(i));
+    if (i % 4 == 3) s.screenshot("shot" + std::to_string(i / 4));
+  }
+  ReplayRun first = runReplay(s), second = runReplay(s);
+  for (int i = 0; i < DUMPS; ++i) {
+    std::string where;
+    EXPECT_TRUE(sameJson(first.dumpAt(i), second.dumpAt(i), "", where))
+        << "dump " << i << " differs at " << where;
+  }
+  for (int i = 0; i < DUMPS / 4; ++i) {
+    const std::string name = "shot" + std::to_string(i) + ".ppm";
+    const std::string a = first.fileBytes(name);
+    EXPECT_FALSE(a.empty()) << name;
+    EXPECT_TRUE(a == second.fileBytes(name)) << name << " differs";
+  }
+  // The run did something worth comparing: shots, explosions, enemies on the move.
+  JsonValue last = first.dumpAt(DUMPS - 1);
+  EXPECT_GE(soundsPlayed(last, "ka_shoot.wav"), 1);
+  EXPECT_GT(last["effects"]["count"].asInt(), 0);
+}
