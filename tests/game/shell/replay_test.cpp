@@ -533,6 +533,29 @@ TEST(GameReplay, EscapePausesOnlyWhilePlayingAndF5RestartsWithTheMusicRunning) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The window: a portrait client area is made square, F11 switches full screen both ways.
+// ---------------------------------------------------------------------------------------------
+TEST(GameReplay, PortraitWindowIsMadeSquareAndF11TogglesFullScreen) {
+  ReplayScript s;
+  s.passes(2).dump("start");
+  s.line("resize 600 800").passes(2).dump("portrait");
+  s.line("resize 1000 500").passes(1).dump("wide");
+  s.tap("F11").passes(1).dump("full").tap("F11").passes(1).dump("windowed");
+  ReplayRun run = runReplay(s);
+
+  JsonValue portrait = run.dump("portrait"), wide = run.dump("wide");
+  EXPECT_EQ(portrait["client"][0].asInt(), 800);
+  EXPECT_EQ(portrait["client"][1].asInt(), 800);
+  EXPECT_EQ(portrait["view"][0].asFloat(), 2.0f);
+  EXPECT_EQ(portrait["view"][1].asFloat(), 28.0f);
+  EXPECT_NEAR(wide["view"][0].asFloat(), -11.0f, 1e-4);
+  EXPECT_NEAR(wide["view"][1].asFloat(), 41.0f, 1e-4);
+  EXPECT_EQ(run.dump("start")["fullscreen"].asInt(), 0);
+  EXPECT_EQ(run.dump("full")["fullscreen"].asInt(), 1);
+  EXPECT_EQ(run.dump("windowed")["fullscreen"].asInt(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Determinism: the same script gives the same game, frame for frame. The music's progress is
 // left out: OpenAL mixes it on the wall clock, not on the runner's virtual one.
 // ---------------------------------------------------------------------------------------------
