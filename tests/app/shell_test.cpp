@@ -7,6 +7,7 @@
 //   Mouse coordinates
 //   Real input through the X server (xdotool)
 #include <GL/gl.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -255,18 +256,36 @@ TEST_F(ShellWindow, RealKeysArriveAsVirtualKeysWithTheirCharacters) {
   if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   setWindowTitle("shell-test-window");
   ASSERT_EQ(std::system("xdotool search --sync --name '^shell-test-window$' windowfocus --sync "
-                        "key --delay 20 a Return BackSpace F5 Left"),
+                        "key --delay 20 a Return BackSpace F5 Left minus KP_Add Delete Tab "
+                        "Escape 7"),
             0);
   gKeyDownSignal.connect(logKeyDown);
   gKeyUpSignal.connect(logKeyUpSignal);
   gCharSignal.connect(logChar);
-  drainUntil(13);
+  drainUntil(30);
   gKeyDownSignal.disconnect(logKeyDown);
   gKeyUpSignal.disconnect(logKeyUpSignal);
   gCharSignal.disconnect(logChar);
   EXPECT_EQ(gLog,
             "down 65 1;char 97;up 65;down 13 1;char 13;up 13;down 8 1;char 8;up 8;"
-            "down 116 1;up 116;down 37 1;up 37;");
+            "down 116 1;up 116;down 37 1;up 37;down 189 1;char 45;up 189;"
+            "down 107 1;char 43;up 107;down 46 1;up 46;down 9 1;char 9;up 9;"
+            "down 27 1;char 27;up 27;down 55 1;char 55;up 55;");
+}
+
+// Text the window system delivers as UTF-8 becomes Windows-1252 character messages; characters
+// that encoding lacks are dropped. (SDL's own queue carries the text: xdotool cannot type
+// non-ASCII text into a window under Xvfb.)
+TEST_F(ShellWindow, TextInputBecomesWindows1252Characters) {
+  SDL_Event event = {};
+  event.type = SDL_TEXTINPUT;
+  std::snprintf(event.text.text, sizeof event.text.text, "%s",
+                "A\xc3\xa9\xe2\x82\xac\xe2\x98\x83z");
+  ASSERT_EQ(SDL_PushEvent(&event), 1);  // A, e acute, euro sign, a snowman, z
+  gCharSignal.connect(logChar);
+  drainUntil(4);
+  gCharSignal.disconnect(logChar);
+  EXPECT_EQ(gLog, "char 65;char 233;char 128;char 122;");
 }
 
 TEST_F(ShellWindow, RealDragBeyondTheLeftEdgeReportsNegativeX) {
