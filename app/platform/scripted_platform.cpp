@@ -214,13 +214,11 @@ void ScriptedPlatform::writeDump(const std::string& path) {
 // ---------------------------------------------------------------------------------------------
 // Mouse capture and the virtual cursor: no real pointer is grabbed or moved.
 // ---------------------------------------------------------------------------------------------
-void ScriptedPlatform::setCapture(WindowHandle window) {
-  if (window) captured_ = true;
-}
+// Scripted mouse messages carry their coordinates as given, inside the window or not, so the
+// capture has nothing left to do.
+void ScriptedPlatform::setCapture(WindowHandle) {}
 
-void ScriptedPlatform::releaseCapture() {
-  captured_ = false;
-}
+void ScriptedPlatform::releaseCapture() {}
 
 bool ScriptedPlatform::getCursorPos(int& x, int& y) {
   x = cursorX_;

@@ -33,7 +33,6 @@ class ScriptedPlatform : public SdlPlatform {
   bool setCursorPos(int x, int y) override;
 
   uint32_t passesRun() const { return passes_; }
-  bool mouseCaptured() const { return captured_; }
   // Commands left when the main loop ended before the script did; 0 when it ran to its end.
   // A pass or run command cut short by the end of the loop counts as not run.
   size_t commandsNotRun() const { return commands_.size() - next_ + (cutShort() ? 1 : 0); }
@@ -74,7 +73,6 @@ class ScriptedPlatform : public SdlPlatform {
   bool closeQueued_ = false;
   bool runFailed_ = false;
   bool leftDown_ = false, rightDown_ = false;
-  bool captured_ = false;
   int cursorX_ = 0, cursorY_ = 0;     // the virtual cursor, screen coordinates
   std::vector<unsigned char> frame_;  // the last presented frame, RGB, bottom row first
   int frameWidth_ = 0, frameHeight_ = 0;
