@@ -71,35 +71,35 @@ PixelRect pixelRect(const SheetCell& c) {
 Image spark(int size) {
   Image img(size, size);
   float c = size * 0.5f;
-  softGlow(img, c, c, c * 0.95f, rgb(255, 120, 20, 200), 1.8f);
-  softGlow(img, c, c, c * 0.55f, rgb(255, 210, 80, 255), 1.4f);
-  softGlow(img, c, c, c * 0.25f, rgb(255, 255, 220, 255), 1.0f);
+  softGlow(img, c, c, c * 0.96f, rgb(255, 110, 20, 230), 1.6f);
+  softGlow(img, c, c, c * 0.62f, rgb(255, 200, 70, 255), 1.0f);
+  softGlow(img, c, c, c * 0.32f, rgb(255, 255, 230, 255), 0.6f);
   return img;
 }
 
 Image ember(int size) {
   Image img(size, size);
   float c = size * 0.5f;
-  softGlow(img, c, c, c * 0.9f, rgb(200, 40, 10, 170), 2.0f);
-  softGlow(img, c, c, c * 0.45f, rgb(255, 110, 30, 255), 1.5f);
-  softGlow(img, c, c, c * 0.18f, rgb(255, 220, 150, 255), 1.0f);
+  softGlow(img, c, c, c * 0.92f, rgb(210, 40, 10, 210), 2.0f);
+  softGlow(img, c, c, c * 0.55f, rgb(255, 110, 30, 255), 1.0f);
+  softGlow(img, c, c, c * 0.25f, rgb(255, 230, 160, 255), 0.6f);
   return img;
 }
 
 Image flash(int size) {
   Image img(size, size);
   float c = size * 0.5f;
-  softGlow(img, c, c, c * 0.98f, rgb(255, 150, 40, 150), 2.2f);
+  softGlow(img, c, c, c * 0.98f, rgb(255, 120, 30, 200), 1.6f);
   for (int ray = 0; ray < 8; ++ray) {
-    float a = ray * 3.14159265f / 4.0f + 0.2f, len = (ray % 2 ? 0.62f : 0.9f) * c;
+    float a = ray * 3.14159265f / 4.0f + 0.2f, len = (ray % 2 ? 0.7f : 0.95f) * c;
     for (float t = 0.0f; t < len; t += 0.5f) {
       float fade = 1.0f - t / len;
-      softGlow(img, c + std::cos(a) * t, c + std::sin(a) * t, 2.5f + 2.0f * fade,
-               rgb(255, 230, 160, static_cast<int>(90 * fade)), 1.2f);
+      softGlow(img, c + std::cos(a) * t, c + std::sin(a) * t, 2.0f + 2.5f * fade,
+               rgb(255, 236, 170, static_cast<int>(110 * fade)), 1.2f);
     }
   }
-  softGlow(img, c, c, c * 0.5f, rgb(255, 240, 180, 255), 1.3f);
-  softGlow(img, c, c, c * 0.22f, rgb(255, 255, 255, 255), 0.8f);
+  softGlow(img, c, c, c * 0.62f, rgb(255, 214, 110, 255), 1.1f);
+  softGlow(img, c, c, c * 0.34f, rgb(255, 255, 240, 255), 0.7f);
   return img;
 }
 
