@@ -30,6 +30,7 @@ void setUpGameOnce() {
   if (window != nullptr) return;
   window = new TestGlWindow(64, 64);
   initAudio();
+  std::atexit(shutdownAudio);
   setupGame();
   startLevel(0);
   std::memcpy(gSavedMap, gMap, sizeof gMap);
