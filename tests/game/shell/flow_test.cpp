@@ -613,6 +613,37 @@ TEST_F(FlowTest, IntroCurtainsCloseTheViewThenOpen) {
   EXPECT_FALSE(isCurtain(drawFrameAndReadCentre()));
 }
 
+// A menu square draws three random values in order: column within the view, row, size. Before
+// the view has a width (no landscape resize yet) it sits at the left edge, and the three draws
+// still happen so that the shared sequence stays in step.
+TEST_F(FlowTest, MenuSquaresDrawThreeRandomValuesEvenWithoutAView) {
+  const struct {
+    float left, right;
+  } views[] = {{-2.3333333f, 32.333333f}, {2.0f, 28.0f}, {0.0f, 0.0f}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.right);
+    while (gTitleSprites.count > 0) gTitleSprites.removeAt(0);
+    gViewLeft = v.left;
+    gViewRight = v.right;
+    gScreen = SCREEN_MENU;
+    gNextTitleSpriteMs = 0;
+    gFrameMs = 0;
+    srand(1234);
+    const int r1 = rand(), r2 = rand(), r3 = rand(), next = rand();
+    const int width = static_cast<int>(v.right - v.left);
+    srand(1234);
+    renderFrame();
+    ASSERT_EQ(gTitleSprites.count, 1);
+    const kaSprite* square = static_cast<kaSprite*>(gTitleSprites[0]);
+    EXPECT_EQ(square->x, v.left + static_cast<float>(width > 0 ? r1 % width : 0));
+    EXPECT_EQ(square->y, static_cast<float>(r2 % 32));
+    EXPECT_NEAR(square->width, (r3 % 30) * 0.1f + 1.5f, 1e-5);
+    EXPECT_EQ(square->endWidth, 2 * square->width);
+    EXPECT_EQ(gNextTitleSpriteMs, gTimeMs + 50);
+    EXPECT_EQ(rand(), next);
+  }
+}
+
 TEST_F(FlowTest, MenuScreenDrawsNoFieldAndLeavesEffectsStill) {
   onGameResize(256, 256);
   gScreen = SCREEN_MENU;
