@@ -431,6 +431,10 @@ TEST(MediaLevels, PlayabilityRulesCatchBrokenLevels) {
       {"player spawn", [](media::LevelMap& m) { m.cells[12][15] = media::Cell::Brick; }},
       {"enemy spawn", [](media::LevelMap& m) { m.cells[26][50] = media::Cell::Steel; }},
       {"flag wall", [](media::LevelMap& m) { m.cells[13][3] = media::Cell::Open; }},
+      {"shooting it",
+       [](media::LevelMap& m) {  // an open lane from the enemy above the flag down to it
+         for (int y = 5; y < 26; ++y) m.cells[14][y] = m.cells[15][y] = media::Cell::Open;
+       }},
       {"generator",
        [](media::LevelMap& m) {
          m.cells[m.generators[0].x][m.generators[0].y] = media::Cell::Brick;

@@ -198,6 +198,17 @@ bool canShoot(const std::vector<GridPoint>& reached, const GridPoint& g) {
   return false;
 }
 
+// The enemy that enters above the flag faces down and fires at once: its bullets fly down
+// columns 14-15 and would break the flag's wall and the flag within seconds. Steel in that
+// lane between the two stops them. Rows up to 4 + 12s are opened by the scroll that brings
+// the flag up to stage s, so the steel must lie above those.
+bool flagShielded(const LevelMap& map, int stage) {
+  const int lowest = 5 + STAGE_ROWS * stage, highest = 25 + STAGE_ROWS * stage;
+  for (int y = lowest; y <= highest; ++y)
+    if (map.at(FLAG_X - 1, y) == Cell::Steel || map.at(FLAG_X, y) == Cell::Steel) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> levelProblems(const LevelMap& map) {
@@ -219,6 +230,10 @@ std::vector<std::string> levelProblems(const LevelMap& map) {
     if (map.at(w.x, w.y) != Cell::Brick)
       problems.push_back("flag wall cell " + cellName(w.x, w.y) + " is not brick");
   for (const GridPoint& g : map.generators) requireOpen2x2(map, g.x, g.y, "generator", problems);
+  for (int s = 0; s < LEVEL_STAGES; ++s)
+    if (!flagShielded(map, s))
+      problems.push_back("stage " + std::to_string(s) +
+                         ": nothing stops the enemy entering above the flag from shooting it");
   if (map.generators.size() > MAX_GENERATORS) problems.push_back("too many generators");
   for (int s = 0; s < LEVEL_STAGES; ++s) {
     std::vector<GridPoint> reached = reachablePositions(map, s);
