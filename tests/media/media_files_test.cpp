@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game/world/level_map.h"
 #include "tests/media/media_test_support.h"
 #include "tools/mediagen/font_widths.h"
@@ -539,8 +541,9 @@ bool runTool(const std::string& out) {
 }
 
 TEST(MediaReproducible, TwoRunsWriteIdenticalBytes) {
-  std::string first = ::testing::TempDir() + "mediagen_run_a/";
-  std::string second = ::testing::TempDir() + "mediagen_run_b/";
+  // Per process: the sanitizer build's copy of this test may run at the same time.
+  std::string base = ::testing::TempDir() + "mediagen_" + std::to_string(getpid());
+  std::string first = base + "_a/", second = base + "_b/";
   ASSERT_TRUE(runTool(first));
   ASSERT_TRUE(runTool(second));
   for (const std::string& name : mediaNames()) {
