@@ -29,7 +29,7 @@ class MediaDraw : public ::testing::Test {
     loadButtonTexture();
   }
   static void TearDownTestSuite() {
-    shutdownAudio();
+    if (window_->ok()) shutdownAudio();
     delete window_;
   }
   void SetUp() override {
