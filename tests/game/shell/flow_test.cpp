@@ -11,7 +11,9 @@
 //   Stage scroll
 //   Resize
 //   Keyboard commands
+//   Level start
 //   Drawing
+//   State dump
 #include <AL/al.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include "app/platform/keycodes.h"
 #include "audio/audio.h"
 #include "game/shell/assets.h"
+#include "game/shell/game_dump.h"
 #include "game/shell/keys.h"
 #include "game/shell/play_state.h"
 #include "game/shell/setup.h"
@@ -259,8 +262,7 @@ TEST_F(FlowTest, AdvanceStageInEachOfItsCases) {
     EXPECT_EQ(gScrolling, c.expectScrolling);
     EXPECT_EQ(gPlayState, c.expectState);
     EXPECT_EQ(gScreen, c.screen);
-    if (c.expectScrolling && !c.scrolling) EXPECT_EQ(gScrollProgress, 0.0f);
-    if (c.scrolling || c.musicStops) EXPECT_EQ(gScrollProgress, 0.5f);
+    EXPECT_EQ(gScrollProgress, c.expectScrolling && !c.scrolling ? 0.0f : 0.5f);
     EXPECT_EQ(gStateProgress, c.musicStops ? 0.0f : 0.3f);
     EXPECT_EQ(musicState() == AL_PLAYING, !c.musicStops);
   }
@@ -655,4 +657,16 @@ TEST_F(FlowTest, MenuScreenDrawsNoFieldAndLeavesEffectsStill) {
   EXPECT_GE(gTitleSprites.count, 1);
   // Only white title squares may cover the black clear colour here, no marble or map.
   EXPECT_TRUE(red(centre) == green(centre) && green(centre) == blue(centre)) << std::hex << centre;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State dump: the map's symbols for every cell byte the game writes, and '?' for the rest.
+// ---------------------------------------------------------------------------------------------
+TEST(DumpTest, MapSymbolsNameEachCellByte) {
+  const struct {
+    uint8_t cell;
+    char symbol;
+  } cases[] = {{0x00, '.'}, {0x10, '.'}, {0x01, '#'}, {0x11, '#'}, {0x12, 'B'},
+               {0x0A, 'b'}, {0x02, '?'}, {0x03, '?'}, {0x07, '?'}, {0x32, '?'}};
+  for (const auto& c : cases) EXPECT_EQ(mapCellSymbol(c.cell), c.symbol) << int(c.cell);
 }

@@ -388,8 +388,9 @@ TEST(GameReplay, PlayerLosesEveryReserveTankThenTheGameIsOver) {
   for (size_t i = over; i < dumps.size(); ++i) {
     const int t = dumps[i]["timeMs"].asInt() - overAt;
     EXPECT_EQ(dumps[i]["playState"].asInt(), 4);
-    if (t < 1990) EXPECT_EQ(dumps[i]["screen"].asInt(), 255) << t;
-    if (t > 2010) EXPECT_EQ(dumps[i]["screen"].asInt(), 0) << t;
+    if (t < 1990 || t > 2010) {
+      EXPECT_EQ(dumps[i]["screen"].asInt(), t < 2000 ? 255 : 0) << t;
+    }
   }
   EXPECT_EQ(dumps.back()["lives"].asInt(), -1);
 }
