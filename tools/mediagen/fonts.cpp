@@ -13,6 +13,7 @@
 //   Output          BMP and preview
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "tools/mediagen/font_widths.h"
 #include "tools/mediagen/generators.h"
@@ -49,7 +50,7 @@ constexpr int FIRST_CODE = 32;
 // ---------------------------------------------------------------------------------------------
 
 struct SheetStats {
-  int clippedGlyphs = 0;
+  std::string clippedCodes;  // glyphs whose anti-aliased edge was cut at the advance
   int advanceMismatches = 0;
 };
 
@@ -103,8 +104,7 @@ Image renderSheet(TextFace& face, const FontSheet& sheet, int fontIndex, SheetSt
         uint8_t ink = static_cast<uint8_t>(255 - v);
         img.at(cellX + gx, cellY + gy) = rgb(ink, ink, ink);
       }
-    if (clipped) std::printf("mediagen: %s: glyph %d cut to its cell\n", sheet.file, code);
-    stats.clippedGlyphs += clipped;
+    if (clipped) stats.clippedCodes += " " + std::to_string(code);
   }
   return img;
 }
@@ -129,9 +129,12 @@ bool writeFonts(const Context& ctx) {
     Image img = renderSheet(face, sheet, i, stats);
     // The space, soft hyphen and per-mille sign always differ (see the top of the file).
     constexpr int EXPECTED_MISMATCHES = 3;
-    if (stats.advanceMismatches != EXPECTED_MISMATCHES || stats.clippedGlyphs > 0)
-      std::printf("mediagen: %s: %d advances differ from the layout table, %d glyphs clipped\n",
-                  sheet.file, stats.advanceMismatches, stats.clippedGlyphs);
+    if (stats.advanceMismatches != EXPECTED_MISMATCHES)
+      std::printf("mediagen: %s: %d advances differ from the layout table\n", sheet.file,
+                  stats.advanceMismatches);
+    if (!stats.clippedCodes.empty())
+      std::printf("mediagen: %s: glyph edges cut at the advance:%s\n", sheet.file,
+                  stats.clippedCodes.c_str());
     ok = writeFile(ctx.outDir + "/" + sheet.file, encodeBmp24(img)) && ok;
     std::vector<PreviewCell> cells;
     for (int code = 0; code < 256; ++code) {

@@ -233,9 +233,10 @@ bool parseVoice(const std::string& keyValues, Voice& out, std::string& error) {
       ok = parseFloat(value, out.release);
     else if (key == "arpstep")
       ok = parseFloat(value, out.arpStep) && out.arpStep > 0.0f;
-    else if (key == "seed")
-      ok = parseFloat(value, seed), out.seed = static_cast<uint32_t>(seed);
-    else if (key == "arp") {
+    else if (key == "seed") {
+      ok = parseFloat(value, seed);
+      out.seed = static_cast<uint32_t>(seed);
+    } else if (key == "arp") {
       out.arpeggio.clear();
       std::istringstream steps(value);
       std::string step;
