@@ -195,14 +195,26 @@ int decodeUtf8(const unsigned char* text, uint32_t& codePoint) {
 
 }  // namespace
 
+// The D-Bus client library that SDL loads keeps one buffer until exit. Only leak-checking builds
+// ask for these; the list of matched suppressions would add lines to standard error.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Window class and window
 // ---------------------------------------------------------------------------------------------
+// The video subsystem is not shut down: the process ends right after, and the system closes the
+// display connection. Closing it here would unload Mesa's driver while it still holds a few
+// allocations, which the sanitizers' leak check, running later, could then neither name nor
+// tell apart from the program's own.
 SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() {
   if (window_) destroyWindow(window_);
-  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlPlatform::ensureVideo() {
