@@ -207,12 +207,12 @@ extern "C" const char* __lsan_default_options() {
 // ---------------------------------------------------------------------------------------------
 // Window class and window
 // ---------------------------------------------------------------------------------------------
+SdlPlatform::SdlPlatform() = default;
+
 // The video subsystem is not shut down: the process ends right after, and the system closes the
 // display connection. Closing it here would unload Mesa's driver while it still holds a few
 // allocations, which the sanitizers' leak check, running later, could then neither name nor
 // tell apart from the program's own.
-SdlPlatform::SdlPlatform() = default;
-
 SdlPlatform::~SdlPlatform() {
   if (window_) destroyWindow(window_);
 }

@@ -228,6 +228,27 @@ TEST_F(ShellWindow, RelativeMouseModeSilencesMoves) {
   EXPECT_EQ(gLog, "M 3 442;");
 }
 
+void logDelta(int dx, int dy) {
+  logf("D %d %d;", dx, dy);
+}
+
+// The real pointer: moved away from the anchor, the next frame reports the offset (dy positive
+// upwards) and puts the pointer back; a frame with the pointer on the anchor reports nothing.
+TEST_F(ShellWindow, RelativeMouseFrameReportsTheOffsetAndRecentres) {
+  gMouseDeltaSignal.connect(logDelta);
+  setRelativeMouse(1, 300, 300);
+  ASSERT_TRUE(gPlatform->setCursorPos(310, 290));
+  runFrame();
+  int x = 0, y = 0;
+  ASSERT_TRUE(gPlatform->getCursorPos(x, y));
+  runFrame();
+  setRelativeMouse(0, 0, 0);
+  gMouseDeltaSignal.disconnect(logDelta);
+  EXPECT_EQ(gLog, "D 10 10;");
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 300);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Real input through the X server (xdotool)
 // ---------------------------------------------------------------------------------------------
