@@ -109,6 +109,30 @@ Image renderSheet(TextFace& face, const FontSheet& sheet, int fontIndex, SheetSt
   return img;
 }
 
+// Lines laid out the way the game's text drawing does it (each cell copied at the pen, the
+// pen moved by the table's advance), so spacing faults show in the preview.
+Image sampleText(const Image& sheetImg, const FontSheet& sheet, int fontIndex) {
+  const char* lines[] = {"Start  Continue  Quit  About  Back  [F11] Toggle Fullscreen",
+                         "The quick brown fox jumps over the lazy dog. 0123456789",
+                         "AVATAR Wave jolly (x+y)/2 = 50% \"quoted\" {braces} @home #1"};
+  Image out(640, sheet.cell * 4, rgb(255, 255, 255));
+  for (int line = 0; line < 3; ++line) {
+    int pen = 4;
+    for (const char* c = lines[line]; *c; ++c) {
+      int code = static_cast<unsigned char>(*c), w = kFontAdvance[fontIndex][code];
+      int cellX = (code % 16) * sheet.cell, cellY = (code / 16) * sheet.cell;
+      for (int y = 0; y < sheet.cell; ++y)
+        for (int x = 0; x <= w && x < sheet.cell; ++x) {
+          Rgba ink = sheetImg.at(cellX + x, cellY + y);
+          Rgba& dst = out.at(std::min(pen + x, out.width() - 1), line * sheet.cell + y + 4);
+          if (ink.r < dst.r) dst = ink;  // dark over light, as alpha blending would
+        }
+      pen += w;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -142,7 +166,9 @@ bool writeFonts(const Context& ctx) {
       cells.push_back({x, y, x + std::min(kFontAdvance[i][code] + 1, sheet.cell), y + sheet.cell});
     }
     std::string name = sheet.file;
-    ok = writePreview(ctx, name.substr(0, name.size() - 4), img, cells) && ok;
+    name = name.substr(0, name.size() - 4);
+    ok = writePreview(ctx, name, img, cells) && ok;
+    ok = writePreview(ctx, name + "_sample", sampleText(img, sheet, i), {}) && ok;
   }
   return ok;
 }
