@@ -91,6 +91,29 @@ TEST_F(ShellWindow, ResizeInsideTheEmissionNestsAndTheOuterEmissionContinues) {
   EXPECT_EQ(gLog, "(300,400)(400,400)[400,400][300,400]");
 }
 
+void drainFor(uint32_t ms);
+
+// Sizes set by the program arrive inside the call; the window system's later report of the same
+// size is not delivered again, while a size changed from outside arrives through the queue.
+TEST_F(ShellWindow, EverySizeReachesTheProcedureExactlyOnce) {
+  gResizeSignal.connect(logResize);
+  setWindowSize(500, 300);
+  std::string inside = gLog;
+  drainFor(300);
+  std::string afterDrain = gLog;
+  setWindowTitle("shell-test-window");
+  int result = std::system(
+      "xdotool search --sync --name '^shell-test-window$' windowsize --sync %1 420 260");
+  drainFor(300);
+  gResizeSignal.disconnect(logResize);
+  EXPECT_EQ(inside, "[500,300]");
+  EXPECT_EQ(afterDrain, "[500,300]");
+  if (result == 0) {
+    EXPECT_EQ(gLog, "[500,300][420,260]");
+    EXPECT_EQ(gClientWidth, 420u);
+  }
+}
+
 TEST_F(ShellWindow, HeightZeroIsAnnouncedButKeepsTheProjection) {
   applyResize(200, 100);  // projection diagonal 2/a = 1
   gResizeSignal.connect(logResize);
@@ -269,6 +292,18 @@ void drainUntil(size_t wantEntries) {
     size_t entries = 0;
     for (char c : gLog) entries += c == ';';
     if (entries >= wantEntries || gPlatform->tickCount() - start > 3000) return;
+    gPlatform->sleep(5);
+  }
+}
+
+void drainFor(uint32_t ms) {
+  uint32_t start = gPlatform->tickCount();
+  while (gPlatform->tickCount() - start < ms) {
+    PlatformMessage message;
+    while (gPlatform->peekMessage(message)) {
+      gPlatform->translateMessage(message);
+      gPlatform->dispatchMessage(message);
+    }
     gPlatform->sleep(5);
   }
 }
