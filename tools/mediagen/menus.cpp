@@ -281,10 +281,12 @@ void drawButton(Image& img, Faces& faces, const std::string& text, int x0, const
   style.size = row.textSize;
   if (row.textSize < 20) style.outlineRadius = 1.0f, style.shadowOffset = 1;
   float cy = (row.top + row.bottom) * 0.5f;
-  drawText(img, faces.bold, text, style, x0 + 128.0f, cy, 220);
-  if (hovered && row.textSize >= 20)
+  // Large captions leave room at both ends for the hover arrows.
+  const bool large = row.textSize >= 20;
+  drawText(img, faces.bold, text, style, x0 + 128.0f, cy, large ? 188 : 236);
+  if (hovered && large)
     for (int side : {-1, 1}) {
-      float tip = x0 + 128.0f + side * 104.0f, back = tip - side * 10.0f;
+      float tip = x0 + 128.0f + side * 114.0f, back = tip - side * 10.0f;
       for (int y = -9; y <= 9; ++y)
         drawLine(img, back, cy + y, tip - side * std::abs(y) * 10.0f / 9.0f, cy + y, 1.0f,
                  rgb(255, 200, 80));
