@@ -32,7 +32,7 @@ constexpr float TWO_PI = 6.28318530718f;
 // tile, so opposite edges meet.
 Image marble() {
   Image img(MARBLE_SIDE, MARBLE_SIDE);
-  const Rgba dark = rgb(40, 46, 52), light = rgb(76, 84, 92), vein = rgb(150, 158, 160);
+  const Rgba dark = rgb(40, 46, 52), light = rgb(76, 84, 92), vein = rgb(128, 136, 142);
   for (int y = 0; y < MARBLE_SIDE; ++y)
     for (int x = 0; x < MARBLE_SIDE; ++x) {
       float u = (x + 0.5f) / MARBLE_SIDE, v = (y + 0.5f) / MARBLE_SIDE;
