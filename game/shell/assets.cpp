@@ -36,7 +36,7 @@ static zoSound* loadGameSound(const char* path) {
   return new zoSound(path, SOUND_RATE, SOUND_FORMAT);
 }
 
-static void loadSounds() {
+void loadGameSounds() {
   gSndIntro = loadGameSound("../media/ka_intro_16bit.wav");
   gSndLoop = loadGameSound("../media/ka_loop_16bit.wav");
   gSndBonus = loadGameSound("../media/ka_bonus.wav");
@@ -78,7 +78,7 @@ static void fillAtlas() {
 }
 
 void loadGameAssets() {
-  loadSounds();
+  loadGameSounds();
   loadTextures();
   fillAtlas();
 }

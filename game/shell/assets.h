@@ -41,4 +41,6 @@ inline zoTexCell& gCellFlag = gAtlas[26];
 inline zoTexCell& gCellGen = gAtlas[28];
 
 void loadGameAssets();
+// The nine sounds alone, in loadGameAssets' order; needs no rendering context.
+void loadGameSounds();
 void loadButtonTexture();

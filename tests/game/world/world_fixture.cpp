@@ -10,17 +10,7 @@
 #include "game/world/level_map.h"
 
 void createTestSounds() {
-  if (gSndShoot) return;
-  auto sound = [](const char* path) { return new zoSound(path, 22050, AL_FORMAT_MONO8); };
-  gSndIntro = sound("../media/ka_intro_16bit.wav");
-  gSndLoop = sound("../media/ka_loop_16bit.wav");
-  gSndBonus = sound("../media/ka_bonus.wav");
-  gSndExplosion = sound("../media/ka_explosion.wav");
-  gSndCrash = sound("../media/ka_crash.wav");
-  gSndShoot = sound("../media/ka_shoot.wav");
-  gSndStageUp = sound("../media/ka_stageup.wav");
-  gSndClick = sound("../media/ka_click.wav");
-  gSndTickHigh = sound("../media/ka_tickhigh.wav");
+  if (!gSndShoot) loadGameSounds();
 }
 
 std::vector<std::string> playsSince(int mark) {
