@@ -6,21 +6,16 @@
 #include "app/window.h"
 
 void writeShellDump(JsonWriter& writer) {
-  writer.key("passes");
-  writer.value(gScriptedPlatform ? gScriptedPlatform->passesRun() : 0u);
-  writer.key("timeMs");
-  writer.value(gTimeMs);
-  writer.key("frameMs");
-  writer.value(gFrameMs);
-  writer.key("title");
-  writer.value(getWindowTitle());
+  writer.field("passes", gScriptedPlatform ? gScriptedPlatform->passesRun() : 0u);
+  writer.field("timeMs", gTimeMs);
+  writer.field("frameMs", gFrameMs);
+  writer.field("title", getWindowTitle());
   writer.key("client");
   writer.beginArray();
   writer.value(gClientWidth);
   writer.value(gClientHeight);
   writer.endArray();
-  writer.key("fullscreen");
-  writer.value(gFullscreen);
+  writer.field("fullscreen", gFullscreen);
   writer.key("keysDown");
   writer.beginArray();
   for (int key = 0; key < KEY_TABLE_SIZE; ++key) {

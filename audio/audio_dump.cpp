@@ -24,12 +24,9 @@ void writeSounds(JsonWriter& w) {
   for (int i = 0; i < soundPlayCount(); ++i) {
     const zoSoundPlay& play = soundPlayAt(i);
     w.beginObject();
-    w.key("timeMs");
-    w.value(play.timeMs);
-    w.key("file");
-    w.value(play.file);
-    w.key("source");
-    w.value(play.source);
+    w.field("timeMs", play.timeMs);
+    w.field("file", play.file);
+    w.field("source", play.source);
     w.endObject();
   }
   w.endArray();
@@ -45,12 +42,9 @@ void writeMusic(JsonWriter& w) {
   }
   w.key("music");
   w.beginObject();
-  w.key("state");
-  w.value(stateName(state));
-  w.key("queued");
-  w.value(static_cast<int>(queued));
-  w.key("processed");
-  w.value(static_cast<int>(processed));
+  w.field("state", stateName(state));
+  w.field("queued", static_cast<int>(queued));
+  w.field("processed", static_cast<int>(processed));
   w.endObject();
 }
 
@@ -59,6 +53,5 @@ void writeMusic(JsonWriter& w) {
 void writeAudioDump(JsonWriter& w) {
   writeSounds(w);
   writeMusic(w);
-  w.key("audioSources");
-  w.value(gSourceCount);
+  w.field("audioSources", gSourceCount);
 }

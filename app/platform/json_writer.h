@@ -24,6 +24,13 @@ class JsonWriter {
   void value(bool flag);
   void value(const char* text);
 
+  // A name and its value in one call.
+  template <class T>
+  void field(const char* name, T v) {
+    key(name);
+    value(v);
+  }
+
  private:
   static constexpr int MAX_DEPTH = 32;
   void separate();

@@ -28,39 +28,24 @@ static int objectIndex(const kaGameObject* object) {
 
 static void writeObject(JsonWriter& w, const kaGameObject& object) {
   w.beginObject();
-  w.key("kind");
-  w.value(object.kind);
-  w.key("x");
-  w.value(object.x);
-  w.key("y");
-  w.value(object.y);
-  w.key("faceX");
-  w.value(object.faceX);
-  w.key("faceY");
-  w.value(object.faceY);
-  w.key("moveX");
-  w.value(object.moveX);
-  w.key("moveY");
-  w.value(object.moveY);
-  w.key("health");
-  w.value(object.health);
-  w.key("alive");
-  w.value(object.alive);
-  w.key("active");
-  w.value(object.active);
+  w.field("kind", object.kind);
+  w.field("x", object.x);
+  w.field("y", object.y);
+  w.field("faceX", object.faceX);
+  w.field("faceY", object.faceY);
+  w.field("moveX", object.moveX);
+  w.field("moveY", object.moveY);
+  w.field("health", object.health);
+  w.field("alive", object.alive);
+  w.field("active", object.active);
   if (object.kind == KIND_TANK) {
     const kaTank& tank = static_cast<const kaTank&>(object);
-    w.key("isEnemy");
-    w.value(tank.isEnemy);
-    w.key("enemyType");
-    w.value(tank.enemyType);
-    w.key("respawnMs");
-    w.value(tank.respawnMs);
-    w.key("spawnMarkShown");
-    w.value(tank.spawnMarkShown);
+    w.field("isEnemy", tank.isEnemy);
+    w.field("enemyType", tank.enemyType);
+    w.field("respawnMs", tank.respawnMs);
+    w.field("spawnMarkShown", tank.spawnMarkShown);
   } else if (object.kind == KIND_BULLET) {
-    w.key("owner");
-    w.value(objectIndex(static_cast<const kaBullet&>(object).owner));
+    w.field("owner", objectIndex(static_cast<const kaBullet&>(object).owner));
   }
   w.endObject();
 }
@@ -76,14 +61,12 @@ static void writeObjects(JsonWriter& w) {
 // Handles
 // ---------------------------------------------------------------------------------------------
 static void writeHandles(JsonWriter& w) {
-  w.key("player");
-  w.value(objectIndex(gPlayer));
+  w.field("player", objectIndex(gPlayer));
   w.key("enemies");
   w.beginArray();
   for (const kaTank* enemy : gEnemies) w.value(objectIndex(enemy));
   w.endArray();
-  w.key("flag");
-  w.value(objectIndex(gFlag));
+  w.field("flag", objectIndex(gFlag));
 }
 
 static void writeEffects(JsonWriter& w) {
@@ -92,13 +75,10 @@ static void writeEffects(JsonWriter& w) {
     if (gEffects[i]->layer < 0) ++below;
   w.key("effects");
   w.beginObject();
-  w.key("count");
-  w.value(gEffects.count);
-  w.key("below");
-  w.value(below);
+  w.field("count", gEffects.count);
+  w.field("below", below);
   w.endObject();
-  w.key("titleSprites");
-  w.value(gTitleSprites.count);
+  w.field("titleSprites", gTitleSprites.count);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,24 +117,15 @@ static void writeMap(JsonWriter& w) {
 // Dump: written into the object the caller has opened.
 // ---------------------------------------------------------------------------------------------
 static void writeFlowValues(JsonWriter& w) {
-  w.key("screen");
-  w.value(gScreen);
-  w.key("playState");
-  w.value(gPlayState);
-  w.key("stateProgress");
-  w.value(gStateProgress);
-  w.key("level");
-  w.value(gLevel);
-  w.key("stage");
-  w.value(gStage);
-  w.key("lives");
-  w.value(gLives);
-  w.key("genCountdown");
-  w.value(gGenCountdown);
-  w.key("scrolling");
-  w.value(gScrolling);
-  w.key("scrollProgress");
-  w.value(gScrollProgress);
+  w.field("screen", gScreen);
+  w.field("playState", gPlayState);
+  w.field("stateProgress", gStateProgress);
+  w.field("level", gLevel);
+  w.field("stage", gStage);
+  w.field("lives", gLives);
+  w.field("genCountdown", gGenCountdown);
+  w.field("scrolling", gScrolling);
+  w.field("scrollProgress", gScrollProgress);
   w.key("band");
   w.beginArray();
   w.value(gBandBottom);

@@ -22,30 +22,34 @@ std::string readAll(const std::string& path) {
 
 }  // namespace
 
-ReplayRun ReplayRun::script(const std::string& text, const std::vector<std::string>& env) {
+ReplayRun ReplayRun::inNewFolder() {
   ReplayRun run;
   char pattern[] = "/tmp/ironflag-replay-XXXXXX";
-  if (!mkdtemp(pattern)) return run;
-  run.folder = pattern;
+  if (mkdtemp(pattern)) run.folder = pattern;
+  return run;
+}
+
+ReplayRun ReplayRun::script(const std::string& text, const std::vector<std::string>& env) {
+  ReplayRun run = inNewFolder();
+  if (run.folder.empty()) return run;
   std::ofstream(run.path("test.script"), std::ios::binary) << text;
-  run.run(run.path("test.script"), env);
+  run.start(run.path("test.script"), env);
   return run;
 }
 
 ReplayRun ReplayRun::scriptFile(const std::string& path, const std::vector<std::string>& env) {
-  ReplayRun run;
-  char pattern[] = "/tmp/ironflag-replay-XXXXXX";
-  if (!mkdtemp(pattern)) return run;
-  run.folder = pattern;
-  run.run(path, env);
+  ReplayRun run = inNewFolder();
+  if (!run.folder.empty()) run.start(path, env);
   return run;
 }
 
-void ReplayRun::run(const std::string& scriptPath, const std::vector<std::string>& env) {
+void ReplayRun::start(const std::string& scriptPath, const std::vector<std::string>& env,
+                      const std::string& workDir) {
   std::string outPath = path("stdout.txt"), errPath = path("stderr.txt");
+  const std::string& cwd = workDir.empty() ? folder : workDir;
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
     int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int inFd = open("/dev/null", O_RDONLY);
@@ -74,7 +78,7 @@ ReplayRun::ReplayRun(ReplayRun&& other) noexcept
 }
 
 ReplayRun::~ReplayRun() {
-  if (!folder.empty() && !std::getenv("IRONFLAG_KEEP_REPLAY")) {
+  if (!folder.empty() && !std::getenv("IRONFLAG_KEEP_REPLAYS")) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }

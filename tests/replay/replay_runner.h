@@ -4,9 +4,9 @@
 //   EXPECT_EQ(run.status, 0);
 //   EXPECT_EQ(jsonValue(run.file("state.json"), "passes"), "1");
 //
-// Each run gets a fresh working directory (removed afterwards unless IRONFLAG_KEEP_REPLAY is
-// set): the files a script names land there. Extra environment entries ("NAME=value") may be
-// given, e.g. ALSOFT_DRIVERS=null.
+// Each run gets a fresh folder, its working directory unless the caller lays out its own
+// (removed afterwards unless IRONFLAG_KEEP_REPLAYS is set): the files a script names land
+// there. Extra environment entries ("NAME=value") may be given, e.g. ALSOFT_DRIVERS=null.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ class ReplayRun {
  public:
   static ReplayRun script(const std::string& text, const std::vector<std::string>& env = {});
   static ReplayRun scriptFile(const std::string& path, const std::vector<std::string>& env = {});
+  // Only the fresh folder (empty when it cannot be made): the caller fills it, then starts.
+  static ReplayRun inNewFolder();
   ReplayRun(ReplayRun&& other) noexcept;
   ~ReplayRun();
 
@@ -29,9 +31,13 @@ class ReplayRun {
   std::string err;  // standard error
   std::string folder;
 
+  // Runs ironflag-replay on the script with workDir (the folder when empty) as its working
+  // directory, and waits for it.
+  void start(const std::string& scriptPath, const std::vector<std::string>& env = {},
+             const std::string& workDir = "");
+
  private:
   ReplayRun() = default;
-  void run(const std::string& scriptPath, const std::vector<std::string>& env);
 };
 
 // The raw JSON text of a top-level key's value in a one-object document ("" when absent), e.g.

@@ -1,6 +1,6 @@
 // Private run folders for ironflag-replay: folder/bin is the working directory, folder/media
 // links to every file of the build's media (or holds the replacement level), and every output
-// path of the script points into the folder.
+// path of the script points into the folder. The run itself is the replay runner's.
 #include "tests/game/shell/replay_driver.h"
 
 #include <dirent.h>
@@ -8,17 +8,8 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#ifndef IRONFLAG_REPLAY
-#error "IRONFLAG_REPLAY names the ironflag-replay executable"
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // Level images
@@ -99,13 +90,6 @@ ReplayScript& ReplayScript::screenshot(const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void writeAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -133,62 +117,36 @@ void linkMedia(const std::string& from, const std::string& to, bool keepLevel0) 
   closedir(dir);
 }
 
-int runIn(const std::string& folder, const std::string& script, ReplayRun& run) {
-  const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
-  pid_t child = fork();
-  if (child == 0) {
-    if (chdir((folder + "/bin").c_str()) != 0) _exit(126);
-    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
-    execl(IRONFLAG_REPLAY, IRONFLAG_REPLAY, script.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.output = readAll(out);
-  run.errors = readAll(err);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
-ReplayRun runReplay(const ReplayScript& script, const LevelPicture* level0) {
-  ReplayRun run;
-  char folder[] = "/tmp/ironflag-replay-XXXXXX";
-  if (!mkdtemp(folder)) {
+GameRun runReplay(const ReplayScript& script, const LevelPicture* level0) {
+  auto process = std::make_shared<ReplayRun>(ReplayRun::inNewFolder());
+  GameRun run{process, process->folder};
+  if (run.folder.empty()) {
     ADD_FAILURE() << "cannot make a run folder";
     return run;
   }
-  run.folder = folder;
-  if (!getenv("IRONFLAG_KEEP_REPLAYS"))
-    run.removal = std::shared_ptr<void>(nullptr, [path = run.folder](void*) {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    });
-  mkdir((run.folder + "/bin").c_str(), 0755);
-  mkdir((run.folder + "/media").c_str(), 0755);
+  mkdir(process->path("bin").c_str(), 0755);
+  mkdir(process->path("media").c_str(), 0755);
   const std::string media = buildMedia();
   EXPECT_FALSE(media.empty()) << "the build's media folder is missing";
-  linkMedia(media, run.folder + "/media", level0 == nullptr);
+  linkMedia(media, process->path("media"), level0 == nullptr);
   if (level0) {
     const std::vector<unsigned char> image = levelImage(*level0);
-    writeAll(run.folder + "/media/level0.bmp", std::string(image.begin(), image.end()));
+    writeAll(process->path("media/level0.bmp"), std::string(image.begin(), image.end()));
   }
-  const std::string scriptPath = run.folder + "/script.txt";
+  const std::string scriptPath = process->path("script.txt");
   writeAll(scriptPath, replaceAll(script.text(), "$OUT", run.folder));
-  run.exitStatus = runIn(run.folder, scriptPath, run);
-  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  process->start(scriptPath, {}, process->path("bin"));
+  EXPECT_EQ(process->status, 0) << process->err;
   return run;
 }
 
-JsonValue ReplayRun::dump(const std::string& name) const {
+JsonValue GameRun::dump(const std::string& name) const {
   JsonValue value;
   std::string error;
   if (!readJsonFile(folder + "/" + name + ".json", value, error)) ADD_FAILURE() << error;
   return value;
-}
-
-std::string ReplayRun::fileBytes(const std::string& name) const {
-  return readAll(folder + "/" + name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -196,17 +154,11 @@ std::string ReplayRun::fileBytes(const std::string& name) const {
 // ---------------------------------------------------------------------------------------------
 Screenshot readScreenshot(const std::string& path) {
   Screenshot shot;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int width = 0, height = 0, maxval = 0;
-  in >> magic >> width >> height >> maxval;
-  in.get();
-  if (magic != "P6" || width <= 0 || height <= 0 || maxval != 255) return shot;
-  shot.rgb.resize(static_cast<size_t>(width) * height * 3);
-  in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-  if (!in) return shot;
-  shot.width = width;
-  shot.height = height;
+  Ppm image;
+  if (!readPpm(path, image) || image.width <= 0 || image.height <= 0) return shot;
+  shot.width = image.width;
+  shot.height = image.height;
+  shot.rgb = std::move(image.rgb);
   return shot;
 }
 

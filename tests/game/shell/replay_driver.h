@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/game/shell/json_reader.h"
+#include "tests/replay/replay_runner.h"
 
 // A level drawn as text, top row first; each string is one row of 32 cells: '#' solid block,
 // 'B' brick, 'G' generator (centred on the corner at the cell's lower left), anything else
@@ -36,23 +37,20 @@ class ReplayScript {
   int nextDump_ = 0;
 };
 
-// The run's folder is removed with the last copy of its ReplayRun, unless the environment sets
+// A finished run. Its folder goes with the last copy, unless the environment sets
 // IRONFLAG_KEEP_REPLAYS (then it stays in /tmp for a look at the dumps and screenshots).
-struct ReplayRun {
+struct GameRun {
+  std::shared_ptr<const ReplayRun> process;
   std::string folder;  // where the dumps and screenshots are
-  std::shared_ptr<void> removal;
-  int exitStatus = -1;
-  std::string output;  // standard output
-  std::string errors;  // standard error
 
   // Parses folder/name.json; fails the current test if it is not there or malformed.
   JsonValue dump(const std::string& name) const;
   JsonValue dumpAt(int index) const { return dump("dump" + std::to_string(index)); }
-  std::string fileBytes(const std::string& name) const;
+  std::string fileBytes(const std::string& name) const { return process->file(name); }
 };
 
 // Runs the script with the build's media (level 0 replaced when a picture is given).
-ReplayRun runReplay(const ReplayScript& script, const LevelPicture* level0 = nullptr);
+GameRun runReplay(const ReplayScript& script, const LevelPicture* level0 = nullptr);
 
 // A screenshot: RGB, top row first.
 struct Screenshot {

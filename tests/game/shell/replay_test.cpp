@@ -138,7 +138,7 @@ ReplayScript startAndPlay() {
   return s;
 }
 
-std::vector<JsonValue> readDumps(const ReplayRun& run, int count) {
+std::vector<JsonValue> readDumps(const GameRun& run, int count) {
   std::vector<JsonValue> dumps;
   for (int i = 0; i < count; ++i) dumps.push_back(run.dumpAt(i));
   return dumps;
@@ -181,7 +181,7 @@ TEST(GameReplay, F5StartsTheIntroWhichRisesBehindOpeningCurtainsIntoPlay) {
   s.tap("F5").dump("intro").screenshot("intro");
   s.passes(100).dump("half").screenshot("half");
   s.passes(INTRO_PASSES - 100).dump("play").screenshot("play");
-  ReplayRun run = runReplay(s);
+  GameRun run = runReplay(s);
 
   JsonValue menu = run.dump("menu");
   EXPECT_EQ(menu["screen"].asInt(), 0);
@@ -239,7 +239,7 @@ namespace {
 // Start, shoot the two bricks above, drive up to the opening, face it, then shoot into the
 // corridor every 12 passes while the slow enemy comes down it; one dump per pass from then on.
 struct DuelRun {
-  ReplayRun run;
+  GameRun run;
   std::vector<JsonValue> dumps;
 };
 
@@ -362,7 +362,7 @@ TEST(GameReplay, PlayerLosesEveryReserveTankThenTheGameIsOver) {
   constexpr int DUMPS = 800;  // 40 s of play
   ReplayScript s = startAndPlay();
   for (int i = 0; i < DUMPS; ++i) s.passes(DUMP_EVERY).dump("dump" + std::to_string(i));
-  ReplayRun run = runReplay(s, &kAmbush);
+  GameRun run = runReplay(s, &kAmbush);
   std::vector<JsonValue> dumps = readDumps(run, DUMPS);
 
   // Lives only ever go down by one, each time with the crash and the player parked.
@@ -407,7 +407,7 @@ TEST(GameReplay, TwoGeneratorsAdvanceTheStageAndTheScrollMovesBandCameraAndFlag)
   s.screenshot("stage1");
   s.tap("F6").passes(50).tap("F6").dump("scroll2").passes(170).dump("stage2");
   s.tap("F6").dump("done").passes(199).dump("doneBefore").passes(10).dump("doneAfter");
-  ReplayRun run = runReplay(s, &kGenerators);
+  GameRun run = runReplay(s, &kGenerators);
 
   JsonValue play = run.dump("play"), gen1 = run.dump("gen1");
   auto generators = [](const JsonValue& d) {
@@ -493,7 +493,7 @@ TEST(GameReplay, EscapePausesOnlyWhilePlayingAndF5RestartsWithTheMusicRunning) {
   s.line("keyup ESCAPE").passes(1).dump("paused");
   s.passes(50).tap("SPACE").tap("ESCAPE").dump("pausedLater");
   s.tap("F5").dump("restart").passes(INTRO_PASSES).dump("replay");
-  ReplayRun run = runReplay(s);
+  GameRun run = runReplay(s);
 
   EXPECT_EQ(run.dump("menuEscape")["screen"].asInt(), 0);
   JsonValue introEscape = run.dump("introEscape");
@@ -542,7 +542,7 @@ TEST(GameReplay, PortraitWindowIsMadeSquareAndF11TogglesFullScreen) {
   s.line("resize 600 800").passes(2).dump("portrait");
   s.line("resize 1000 500").passes(1).dump("wide");
   s.tap("F11").passes(1).dump("full").tap("F11").passes(1).dump("windowed");
-  ReplayRun run = runReplay(s);
+  GameRun run = runReplay(s);
 
   JsonValue portrait = run.dump("portrait"), wide = run.dump("wide");
   EXPECT_EQ(portrait["client"][0].asInt(), 800);
@@ -589,7 +589,7 @@ TEST(GameReplay, SameScriptGivesIdenticalDumpsAndScreenshots) {
     s.dump("dump" + std::to_string(i));
     if (i % 4 == 3) s.screenshot("shot" + std::to_string(i / 4));
   }
-  ReplayRun first = runReplay(s), second = runReplay(s);
+  GameRun first = runReplay(s), second = runReplay(s);
   for (int i = 0; i < DUMPS; ++i) {
     std::string where;
     EXPECT_TRUE(sameJson(first.dumpAt(i), second.dumpAt(i), "", where))

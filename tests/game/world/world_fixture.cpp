@@ -20,12 +20,10 @@ std::vector<std::string> playsSince(int mark) {
 }
 
 void clearWorldLists() {
-  for (kaObjectList* list : {&gObjects, &gEffects, &gTitleSprites}) {
+  destroyAllObjects();
+  for (kaObjectList* list : {&gEffects, &gTitleSprites}) {
     while (list->count > 0) list->removeAt(list->count - 1);
   }
-  gPlayer = nullptr;
-  gEnemies[0] = gEnemies[1] = gEnemies[2] = nullptr;
-  gFlag = nullptr;
 }
 
 kaTank* addTank(float x, float y, int isEnemy) {
