@@ -33,10 +33,12 @@ TestGlWindow::TestGlWindow(int width, int height) : width_(width), height_(heigh
   glReadBuffer(GL_BACK);
 }
 
+// The video subsystem stays up until the process ends, as in the game: shutting it down unloads
+// Mesa's driver while it still holds a few allocations, which the leak check, running at exit,
+// could then neither name nor tell apart from the test's own.
 TestGlWindow::~TestGlWindow() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 uint32_t TestGlWindow::pixel(int x, int y) const {
