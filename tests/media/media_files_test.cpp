@@ -23,7 +23,7 @@
 
 #include "game/world/level_map.h"
 #include "tests/media/media_test_support.h"
-#include "tools/mediagen/font_widths.h"
+#include "gfx/font_widths.h"
 #include "tools/mediagen/levels.h"
 
 namespace {
@@ -347,7 +347,7 @@ TEST(MediaFonts, GlyphsStayInsideTheirAdvanceOnOneBaseline) {
     zoPixels p = bmp(f.name, f.side, 255);
     ASSERT_EQ(p.side, f.side);
     for (int code = 0; code < 256; ++code) {
-      const int limit = media::kFontAdvance[f.index][code] + 1;
+      const int limit = FONT_ADVANCE_WIDTHS[f.index][code] + 1;
       int ink = 0, outside = 0;
       for (int y = 0; y < f.cell; ++y)
         for (int x = 0; x < f.cell; ++x) {

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/mediagen/font_widths.h"
+#include "gfx/font_widths.h"
 #include "tools/mediagen/generators.h"
 #include "tools/mediagen/text_raster.h"
 #include "tools/mediagen/writers.h"
@@ -37,7 +37,7 @@ struct FontSheet {
   int side;
 };
 
-constexpr FontSheet kSheets[FONT_SHEET_COUNT] = {
+constexpr FontSheet kSheets[FONT_COUNT] = {
     {"font16dejavusans.bmp", true, 12, 16, 256},
     {"font24dejavusans.bmp", false, 16, 24, 512},
     {"font24dejavusans_bold.bmp", true, 16, 24, 512},
@@ -83,7 +83,7 @@ Image renderSheet(TextFace& face, const FontSheet& sheet, int fontIndex, SheetSt
   for (int code = FIRST_CODE; code < 256; ++code) {
     uint32_t cp = windows1251ToUnicode(code);
     if (cp == 0 || cp == 0x7F || !face.glyph(cp, sheet.pixelSize, true, g)) continue;
-    const int advance = kFontAdvance[fontIndex][code];
+    const int advance = FONT_ADVANCE_WIDTHS[fontIndex][code];
     if (g.advance != advance) {
       ++stats.advanceMismatches;
       if (g.coverage.width > advance + 1) continue;  // would be cut beyond recognition
@@ -119,7 +119,7 @@ Image sampleText(const Image& sheetImg, const FontSheet& sheet, int fontIndex) {
   for (int line = 0; line < 3; ++line) {
     int pen = 4;
     for (const char* c = lines[line]; *c; ++c) {
-      int code = static_cast<unsigned char>(*c), w = kFontAdvance[fontIndex][code];
+      int code = static_cast<unsigned char>(*c), w = FONT_ADVANCE_WIDTHS[fontIndex][code];
       int cellX = (code % 16) * sheet.cell, cellY = (code / 16) * sheet.cell;
       for (int y = 0; y < sheet.cell; ++y)
         for (int x = 0; x <= w && x < sheet.cell; ++x) {
@@ -141,7 +141,7 @@ Image sampleText(const Image& sheetImg, const FontSheet& sheet, int fontIndex) {
 
 bool writeFonts(const Context& ctx) {
   bool ok = true;
-  for (int i = 0; i < FONT_SHEET_COUNT; ++i) {
+  for (int i = 0; i < FONT_COUNT; ++i) {
     const FontSheet& sheet = kSheets[i];
     TextFace face;
     std::string error;
@@ -163,7 +163,7 @@ bool writeFonts(const Context& ctx) {
     std::vector<PreviewCell> cells;
     for (int code = 0; code < 256; ++code) {
       int x = (code % 16) * sheet.cell, y = (code / 16) * sheet.cell;
-      cells.push_back({x, y, x + std::min(kFontAdvance[i][code] + 1, sheet.cell), y + sheet.cell});
+      cells.push_back({x, y, x + std::min(FONT_ADVANCE_WIDTHS[i][code] + 1, sheet.cell), y + sheet.cell});
     }
     std::string name = sheet.file;
     name = name.substr(0, name.size() - 4);

@@ -1,4 +1,6 @@
-// ironflag-replay SCRIPT: the game on a virtual clock with input from a script.
+// The ironflag-replay runner: an application on the virtual clock with input from a script.
+#include "app/replay_run.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
+#include "app/application.h"
 #include "app/main_loop.h"
 #include "app/platform/json_writer.h"
 #include "app/platform/media_folder.h"
@@ -16,9 +18,10 @@
 #include "app/shell_dump.h"
 #include "audio/audio.h"
 #include "audio/audio_dump.h"
-#include "game/shell/game_dump.h"
 
 namespace {
+
+const zoApplication* gReplayedApplication = nullptr;
 
 // The state dump: one object, each layer adding its own keys.
 void writeReplayDump(FILE* out) {
@@ -26,7 +29,7 @@ void writeReplayDump(FILE* out) {
   writer.beginObject();
   writeShellDump(writer);
   writeAudioDump(writer);
-  writeGameDump(writer);
+  if (gReplayedApplication->writeDump) gReplayedApplication->writeDump(writer);
   writer.endObject();
 }
 
@@ -56,19 +59,15 @@ void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ironflag-replay SCRIPT\n");
-    return 2;
-  }
+int runReplay(const char* scriptPath, const zoApplication& application) {
   std::string text;
-  if (!readWholeFile(argv[1], text)) {
-    std::fprintf(stderr, "ironflag-replay: cannot read %s: %s\n", argv[1], std::strerror(errno));
+  if (!readWholeFile(scriptPath, text)) {
+    std::fprintf(stderr, "ironflag-replay: cannot read %s: %s\n", scriptPath, std::strerror(errno));
     return 2;
   }
   std::vector<ReplayCommand> commands;
   std::string error;
-  if (!parseReplayScript(text, argv[1], commands, error)) {
+  if (!parseReplayScript(text, scriptPath, commands, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
@@ -78,9 +77,10 @@ int main(int argc, char** argv) {
   static ScriptedPlatform platform(std::move(commands));
   gPlatform = &platform;
   gScriptedPlatform = &platform;
+  gReplayedApplication = &application;
   gReplayDumpHook = writeReplayDump;
   gAudioLogClock = [] { return gTimeMs; };  // play log stamps on the virtual clock
-  ironflagEntry();
+  runApplication(application);
 
   if (platform.commandsNotRun() > 0) {
     std::fprintf(stderr,

@@ -1,0 +1,19 @@
+// What an executable runs on the shell. Each executable's small main picks its application and
+// hands it to runApplication (or to the replay runner), so the shell names no application.
+#pragma once
+
+class JsonWriter;
+
+struct zoApplication {
+  // Runs once the window, the rendering context and the fonts exist, before the main loop;
+  // starts the toolkit first, so that its handlers come first on every signal.
+  void (*setUp)();
+  // Runs after the window is destroyed, before the rendering context and the audio device go:
+  // the application's objects, then the toolkit.
+  void (*tearDown)();
+  // Adds the application's keys to a scripted run's state dump; may be null.
+  void (*writeDump)(JsonWriter& writer);
+};
+
+// Start-up, main loop and shut-down in their fixed order; returns the process's exit status.
+int runApplication(const zoApplication& application);

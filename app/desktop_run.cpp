@@ -1,0 +1,13 @@
+// Runs an application on the SDL2 backend.
+#include "app/desktop_run.h"
+
+#include "app/application.h"
+#include "app/platform/media_folder.h"
+#include "app/platform/sdl_platform.h"
+
+int runOnDesktop(const zoApplication& application) {
+  enterExecutableFolderIfMediaMissing(executablePath());
+  static SdlPlatform platform;
+  gPlatform = &platform;
+  return runApplication(application);
+}

@@ -1,0 +1,218 @@
+// The immediate-mode user-interface toolkit: elements with virtual operations, a registry of
+// top-level elements drawn over the game's picture, and routers that hand the shell's mouse and
+// keyboard signals to the element under the mouse or holding the focus.
+//
+// Coordinates are integer pixels with the origin at the bottom-left and y upward. An element's
+// rectangle is relative to its parent's bottom-left corner; it draws in its own frame, (0, 0) to
+// (width, height).
+//
+// Index
+//   Capacities
+//   zoUIBase           fields, layout rule, the virtual operations and their defaults
+//   zoUIContainer      children, their hover and focus, the input hand-on, modal display
+//   zoLabel, zoRect, zoButton, zoImageButton, createImageButton
+//   Registry           gUIElements, the indices, registration, hit test, hover and focus
+//   UI pass and life   initUI, drawUI, shutdownUI
+//   Routers            the nine handlers initUI connects to the shell's signals
+#pragma once
+
+#include "gfx/texture.h"
+#include "signals/signals.h"
+
+// ---------------------------------------------------------------------------------------------
+// Capacities
+// ---------------------------------------------------------------------------------------------
+constexpr int UI_MAX_ELEMENTS = 4096;  // top-level elements, and children per container
+constexpr int UI_HIT_LIST = 512;       // candidates one hit test gathers
+constexpr int UI_TEXT_CAPACITY = 128;  // bytes of an element's text, terminator included
+
+class JsonWriter;
+class zoUIContainer;
+
+// ---------------------------------------------------------------------------------------------
+// zoUIBase: every element's fields and virtual operations. Constructing an element registers it
+// nowhere: its creator calls registerElement or addChild.
+// ---------------------------------------------------------------------------------------------
+class zoUIBase : public zoSlotOwner {
+ public:
+  zoUIBase();
+  // Copies at most 127 characters of name; a longer name is cut there.
+  explicit zoUIBase(const char* name);
+  virtual ~zoUIBase();
+
+  virtual void draw();
+  virtual void gainFocus();
+  virtual void loseFocus();
+  virtual void click();  // emits clicked, then clickedTag with tag
+  virtual void pressLeft();
+  virtual void releaseLeft();
+  virtual void pressRight();
+  virtual void releaseRight();
+  virtual void typeChar(int ch);
+  virtual void pressKey(int key, bool firstPress);
+  virtual void releaseKey(int key);
+  virtual void moveMouse(int px, int py);  // (px, py) in the parent's frame
+  // x = trunc(parentWidth * relativeX) + offsetX, and so on; nothing is clamped.
+  virtual void layout(int parentWidth, int parentHeight);
+  virtual void resize(int parentWidth, int parentHeight);
+
+  // Takes the element out of its container and destroys it (see ui/element.cpp for what stays
+  // consistent). Only for children of a container.
+  void discard();
+
+  char text[UI_TEXT_CAPACITY];
+  int font = 0;
+  int offsetX = 0, offsetY = 0, offsetWidth = 0, offsetHeight = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  float relativeX = 0.0f, relativeY = 0.0f, relativeWidth = 0.0f, relativeHeight = 0.0f;
+  int tag = 0;
+  int frameless = 1;
+  bool visible = true;
+  bool focused = false;
+  bool pressed = false;
+  bool hovered = false;
+  int id = 0;
+  zoUIContainer* parent = nullptr;
+  int mouseX = 0, mouseY = 0;
+  int raiseStamp = 0;  // below every stamp the counter hands out until raised
+  zoSignal<> clicked;
+  zoSignal<int> clickedTag;
+  zoSignal<float> valueChanged;
+  zoSignal<void*> valuesChanged;
+
+  // The state dump: the class name, and the fields a class adds to the common ones.
+  virtual const char* className() const { return "zoUIBase"; }
+  virtual void writeDumpFields(JsonWriter& writer) const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// zoUIContainer: groups children, draws an optional panel, and repeats the registry's routing one
+// level down. Child 0 is an invisible placeholder that is hovered and focused when no real child
+// is. The container owns its children.
+// ---------------------------------------------------------------------------------------------
+class zoUIContainer : public zoUIBase {
+ public:
+  explicit zoUIContainer(const char* name);
+  ~zoUIContainer() override;
+
+  void draw() override;
+  void loseFocus() override;
+  void pressLeft() override;
+  void releaseLeft() override;
+  void pressRight() override;
+  void releaseRight() override;
+  void typeChar(int ch) override;
+  void pressKey(int key, bool firstPress) override;
+  void releaseKey(int key) override;
+  void moveMouse(int px, int py) override;
+  void resize(int parentWidth, int parentHeight) override;
+  const char* className() const override { return "zoUIContainer"; }
+  void writeDumpFields(JsonWriter& writer) const override;
+
+  void addChild(zoUIBase* e);
+  zoUIBase* findChildAt() const;  // lowest index that strictly contains the mouse
+  void setChildHover(int index);
+  void clearChildHover();
+  void setChildFocus(int index);
+  void clearChildFocus();
+  void showModal();
+  void closeModal();
+  void unhover();
+
+  // Takes child out of the list (the last child moves into its index and takes that id) and
+  // moves the hover and focus indices with it. Does not destroy it.
+  void removeChild(zoUIBase* child);
+  bool holdsChild(const zoUIBase* e) const;
+
+  bool destroying = false;  // set while the destructor empties the list
+
+  zoUIBase* children[UI_MAX_ELEMENTS];
+  int childCount = 0;
+  int focusChild = 0;
+  int hoverChild = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Simple widgets. Clicks reach the application through clicked and clickedTag.
+// ---------------------------------------------------------------------------------------------
+class zoLabel : public zoUIBase {  // text only, no background
+ public:
+  explicit zoLabel(const char* text) : zoUIBase(text) {}
+  void draw() override;
+  const char* className() const override { return "zoLabel"; }
+  void setNumber(int n);    // "%d"
+  void setNumber(float f);  // "%.2f"
+};
+
+class zoRect : public zoUIBase {  // an invisible click area
+ public:
+  explicit zoRect(const char* text) : zoUIBase(text) {}
+  void draw() override {}
+  const char* className() const override { return "zoRect"; }
+};
+
+class zoButton : public zoUIBase {  // translucent fill, raised bevel, caption
+ public:
+  explicit zoButton(const char* text) : zoUIBase(text) {}
+  void draw() override;
+  const char* className() const override { return "zoButton"; }
+};
+
+class zoImageButton : public zoButton {  // a texture cell, another while hovered
+ public:
+  explicit zoImageButton(const char* text) : zoButton(text) {}
+  void draw() override;
+  const char* className() const override { return "zoImageButton"; }
+
+  zoTexCell normalCell = {0, 0.0f, 0.0f, 1.0f, 1.0f};
+  zoTexCell hoverCell = {0, 0.0f, 0.0f, 1.0f, 1.0f};
+};
+
+// Builds a frameless image button with the given layout rule inside parent.
+zoImageButton* createImageButton(zoUIContainer* parent, int offsetX, float relativeX, int offsetY,
+                                 float relativeY, int offsetWidth, float relativeWidth,
+                                 int offsetHeight, float relativeHeight, const char* text);
+
+// ---------------------------------------------------------------------------------------------
+// Registry of top-level elements. Index 0 is the placeholder after initUI, so the hover, focus
+// and modal indices always name a real element; an element's id is its index.
+// ---------------------------------------------------------------------------------------------
+extern zoUIBase* gUIElements[UI_MAX_ELEMENTS];
+extern int gUIElementCount;
+extern zoUIBase* gUIDrawList[UI_MAX_ELEMENTS];
+extern zoUIContainer* gUIRoot;
+extern int gUIHoverIndex, gUIFocusIndex, gUIModalIndex;
+extern int gUIMouseX, gUIMouseY;  // client pixels, y from the bottom
+extern int gUIRaiseCounter;
+extern int gUIWidth, gUIHeight;  // last size the resize router saw
+
+void registerElement(zoUIBase* e);  // a full registry stores nothing and gives id 0
+// Takes a top-level element out of the registry without destroying it; see ui/registry.cpp.
+void unregisterElement(zoUIBase* e);
+void refreshDrawList();
+int nextRaiseStamp();
+zoUIBase* hitTest();
+void setHover(int index);
+void clearHover();
+void setFocus(int index);
+void clearFocus();
+
+// ---------------------------------------------------------------------------------------------
+// UI pass and life cycle, called by the shell and the applications
+// ---------------------------------------------------------------------------------------------
+void initUI();      // prints "zoUI Init", creates the root and the placeholder, connects routers
+void drawUI();      // draws every registered element in registry order over the frame
+void shutdownUI();  // prints an empty line, destroys every element, then the root
+
+// ---------------------------------------------------------------------------------------------
+// Routers (connected by initUI, before any handler of the application)
+// ---------------------------------------------------------------------------------------------
+void routeKeyDown(int key, int firstPress);
+void routeKeyUp(int key);
+void routeChar(int code);
+void routeLeftDown(int x, int y);
+void routeLeftUp(int x, int y);
+void routeRightDown(int x, int y);
+void routeRightUp(int x, int y);
+void routeMouseMove(int x, int y);
+void routeResize(int width, int height);
