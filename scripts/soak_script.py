@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Writes a random but valid ironflag-replay script from a seed.
+
+    scripts/soak_script.py SEED [--gallery] [--seconds S] [--dumps FOLDER] > run.script
+
+The same seed always gives the same script. Game scripts spend most of their virtual time in
+play (arrows held, shots fired), and between stretches of play they pause, click and type over
+the menus, press the function keys (F1, F5 restart, F6 next stage, F11 full screen), move and
+press both buttons inside and outside the window, and resize it (tiny, portrait, huge, zero
+height). The first quarter of every script goes through each extreme window size once, so the
+memory those sizes need is already taken when the soak's warm-up ends. Gallery scripts weigh
+mouse work and typing over the keys of play.
+
+With --dumps, a state dump every few virtual seconds goes to FOLDER/dumpN.json, so a runner can
+tell which screens a run went through.
+"""
+
+import argparse
+import random
+import sys
+
+WINDOW = (640, 480)  # the client size the programs open with
+# The extreme sizes, every one taken during warm-up; later resizes stay within them.
+EXTREME_SIZES = [(1, 1), (8, 6), (200, 900), (1600, 1200), (640, 0), (0, 480), (0, 0), (2000, 300)]
+MAX_SIDE = (1600, 1200)
+GAME_KEYS = ["LEFT", "UP", "RIGHT", "DOWN"]
+COMMAND_KEYS = ["SPACE", "ESCAPE", "F5", "F6", "F11", "F1", "RETURN"]
+EDIT_KEYS = ["LEFT", "RIGHT", "HOME", "END", "BACK", "DELETE", "TAB", "RETURN", "ESCAPE", "UP",
+             "DOWN"]
+
+
+class Script:
+    def __init__(self, rng, gallery, dumps):
+        self.rng = rng
+        self.gallery = gallery
+        self.dumps = dumps
+        self.lines = []
+        self.virtual_ms = 0
+        self.step = 10
+        self.size = WINDOW
+        self.held = set()
+        self.buttons = set()
+        self.next_dump_ms = 0
+        self.dump_count = 0
+
+    # -- output ------------------------------------------------------------------------------
+    def emit(self, line):
+        self.lines.append(line)
+
+    def advance(self, ms):
+        """Lets ms of virtual time pass, as run or pass commands, with the dumps due."""
+        while ms > 0:
+            chunk = ms
+            if self.dumps is not None:
+                chunk = min(chunk, max(self.next_dump_ms - self.virtual_ms, 1))
+            if self.rng.random() < 0.5:
+                passes = max(1, chunk // self.step)
+                self.emit(f"pass {passes}")
+                spent = passes * self.step
+            else:
+                self.emit(f"run {chunk}")
+                spent = -(-chunk // self.step) * self.step  # whole passes, rounded up
+            self.virtual_ms += spent
+            ms -= spent
+            if self.dumps is not None and self.virtual_ms >= self.next_dump_ms:
+                self.emit(f"dump {self.dumps}/dump{self.dump_count}.json")
+                self.dump_count += 1
+                self.next_dump_ms = self.virtual_ms + self.rng.randint(2000, 6000)
+
+    # -- input -------------------------------------------------------------------------------
+    def point(self, outside=0.15):
+        """A client point, sometimes outside the window (negative or past its edges)."""
+        w, h = self.size
+        if self.rng.random() < outside:
+            return (self.rng.randint(-3000, w + 3000), self.rng.randint(-3000, h + 3000))
+        if self.rng.random() < 0.6:  # the middle, where the menus' panels stand
+            return (self.rng.randint(w // 4, max(w // 4, 3 * w // 4)),
+                    self.rng.randint(h // 4, max(h // 4, 3 * h // 4)))
+        return (self.rng.randint(0, max(w - 1, 0)), self.rng.randint(0, max(h - 1, 0)))
+
+    def key_down(self, key):
+        if key in self.held and self.rng.random() < 0.8:
+            self.emit(f"keyrepeat {key}")
+        else:
+            self.emit(f"keydown {key}")
+            self.held.add(key)
+
+    def key_up(self, key):
+        self.emit(f"keyup {key}")
+        self.held.discard(key)
+
+    def tap(self, key):
+        self.emit(f"keydown {key}")
+        self.advance(self.step * self.rng.randint(1, 4))
+        self.key_up(key)
+
+    def release_some(self, chance):
+        for key in sorted(self.held):
+            if self.rng.random() < chance:
+                self.key_up(key)
+
+    def click(self, button=None):
+        button = button or self.rng.choice(["left", "left", "left", "right"])
+        x, y = self.point()
+        self.emit(f"mousemove {x} {y}")
+        self.emit(f"mousedown {button} {x} {y}")
+        if self.rng.random() < 0.5:
+            self.advance(self.step * self.rng.randint(1, 10))
+        if self.rng.random() < 0.3:  # a drag, perhaps out of the window
+            x, y = self.point(outside=0.4)
+            self.emit(f"mousemove {x} {y}")
+        if self.rng.random() < 0.95:  # now and then a press is never released
+            self.emit(f"mouseup {button} {x} {y}")
+
+    def type_text(self):
+        if self.rng.random() < 0.5:
+            length = self.rng.randint(1, 40)
+            text = "".join(chr(self.rng.randint(32, 126)) for _ in range(length))
+            self.emit(f"type {text}")
+        else:
+            for _ in range(self.rng.randint(1, 8)):
+                self.emit(f"char {self.rng.randint(0, 255)}")
+
+    def resize(self, size=None):
+        if size is None:
+            if self.rng.random() < 0.3:
+                size = self.rng.choice(EXTREME_SIZES)
+            else:
+                size = (self.rng.randint(0, MAX_SIDE[0]), self.rng.randint(0, MAX_SIDE[1]))
+        self.size = size
+        self.emit(f"resize {size[0]} {size[1]}")
+
+    # -- stretches of a run ------------------------------------------------------------------
+    def play(self, ms):
+        """Steering and firing: most of a game script's time."""
+        end = self.virtual_ms + ms
+        while self.virtual_ms < end:
+            roll = self.rng.random()
+            if roll < 0.45:
+                self.release_some(0.6)
+                self.key_down(self.rng.choice(GAME_KEYS))
+            elif roll < 0.7:
+                self.tap("SPACE")
+            elif roll < 0.8:
+                self.key_down(self.rng.choice(GAME_KEYS + ["SPACE"]))  # an auto-repeat
+            elif roll < 0.85:
+                x, y = self.point()
+                self.emit(f"mousemove {x} {y}")
+            elif roll < 0.88:
+                self.type_text()
+            self.advance(self.rng.choice([10, 30, 100, 300, 700, 1500]))
+        self.release_some(0.7)
+
+    def menus(self, ms):
+        """Over the menus: moves, clicks, typing and the keys that open and close screens."""
+        end = self.virtual_ms + ms
+        if self.rng.random() < 0.7:
+            self.tap("ESCAPE")  # a game in play pauses and shows the pause menu
+        while self.virtual_ms < end:
+            roll = self.rng.random()
+            if roll < 0.35:
+                x, y = self.point()
+                self.emit(f"mousemove {x} {y}")
+            elif roll < 0.65:
+                self.click()
+            elif roll < 0.75:
+                self.type_text()
+            elif roll < 0.9:
+                self.tap(self.rng.choice(EDIT_KEYS))
+            else:
+                self.tap(self.rng.choice(COMMAND_KEYS))
+            self.advance(self.rng.choice([10, 20, 50, 200, 500]))
+
+    def chaos(self):
+        """One odd event: a resize, a function key, a key released that was never pressed."""
+        roll = self.rng.random()
+        if roll < 0.35:
+            self.resize()
+        elif roll < 0.55:
+            self.tap(self.rng.choice(["F1", "F6", "F11", "F5"]))
+        elif roll < 0.65:
+            self.emit(f"keyup {self.rng.choice(GAME_KEYS + COMMAND_KEYS)}")
+        elif roll < 0.75:
+            self.emit(f"keydown {self.rng.randint(0, 0xFFFF)}")
+            self.emit(f"keyup {self.rng.randint(0, 0xFFFF)}")
+        elif roll < 0.85:
+            button = self.rng.choice(["left", "right"])
+            x, y = self.point(outside=1.0)
+            self.emit(f"mouseup {button} {x} {y}")
+        else:
+            self.emit(f"step {self.rng.choice([1, 5, 10, 10, 16, 33, 100, 250, 1000])}")
+            self.step = int(self.lines[-1].split()[1])
+            self.advance(self.step * self.rng.randint(1, 5))
+            self.emit("step 10")
+            self.step = 10
+        self.advance(self.step * self.rng.randint(1, 20))
+
+    # -- whole scripts -----------------------------------------------------------------------
+    def warm_up(self, ms):
+        """The opening quarter: every extreme size once, among ordinary play and menus."""
+        sizes = EXTREME_SIZES + [MAX_SIDE]
+        self.rng.shuffle(sizes)
+        share = ms // (len(sizes) + 1)
+        if not self.gallery:
+            self.tap("F5")  # into play
+        for size in sizes:
+            self.resize(size)
+            self.stretch(share)
+        self.resize(WINDOW)
+
+    def stretch(self, ms):
+        roll = self.rng.random()
+        if self.gallery:
+            if roll < 0.7:
+                self.menus(ms)
+            elif roll < 0.9:
+                self.play(ms // 3)
+            else:
+                self.chaos()
+        elif roll < 0.7:
+            if self.rng.random() < 0.4:
+                self.tap("F5")  # from any screen back into play
+            self.play(ms)
+        elif roll < 0.88:
+            self.menus(ms // 3)
+        else:
+            self.chaos()
+
+    def write(self, seconds):
+        total = seconds * 1000
+        self.emit(f"# soak script: {'gallery' if self.gallery else 'game'}, "
+                  f"{seconds} virtual seconds")
+        self.warm_up(total // 4)
+        while self.virtual_ms < total:
+            self.stretch(self.rng.randint(500, 8000))
+        if self.dumps is not None:
+            self.next_dump_ms = self.virtual_ms
+            self.advance(self.step)
+        if self.rng.random() < 0.2:
+            self.emit("close")
+            self.advance(self.step)
+        return "\n".join(self.lines) + "\n"
+
+
+def generate(seed, gallery=False, seconds=180, dumps=None):
+    rng = random.Random(f"{'gallery' if gallery else 'game'}:{seed}")
+    return Script(rng, gallery, dumps).write(seconds)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("seed", type=int)
+    parser.add_argument("--gallery", action="store_true", help="a script for the toolkit gallery")
+    parser.add_argument("--seconds", type=int, default=180, help="virtual seconds (default 180)")
+    parser.add_argument("--dumps", help="folder for a state dump every few virtual seconds")
+    args = parser.parse_args()
+    if args.seconds < 1:
+        parser.error("--seconds must be at least 1")
+    sys.stdout.write(generate(args.seed, args.gallery, args.seconds, args.dumps))
+
+
+if __name__ == "__main__":
+    main()
