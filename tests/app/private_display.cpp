@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/wait_until.h"
+
 bool PrivateDisplay::installed(const char* program) {
   std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
@@ -52,14 +54,19 @@ bool PrivateDisplay::start(int width, int height, bool windowManager) {
     _exit(127);
   }
   // The window manager is ready once it has put its check window on the root.
-  for (int i = 0; i < 100; ++i) {
-    if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") ==
-        0) {
+  bool exited = false;
+  bool ready = waitUntil([&] {
+    if (waitpid(openbox_, nullptr, WNOHANG) == openbox_) {
+      exited = true;
+      openbox_ = -1;
       return true;
     }
-    usleep(50000);
-  }
-  why_ = "openbox did not come up";
+    return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") ==
+           0;
+  });
+  if (ready && !exited) return true;
+  why_ = exited ? "openbox exited before it came up"
+                : "openbox did not come up within " + std::to_string(GENEROUS_WAIT.count()) + " s";
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "app/window.h"
 #include "signals/signals.h"
 #include "tests/app/private_display.h"
+#include "tests/support/wait_until.h"
 
 // ---------------------------------------------------------------------------------------------
 // Fixture: the window, opened once
@@ -92,9 +94,11 @@ TEST_F(ShellWindow, ResizeInsideTheEmissionNestsAndTheOuterEmissionContinues) {
 }
 
 void drainFor(uint32_t ms);
+void drainUntilLogHolds(const std::string& text);
 
 // Sizes set by the program arrive inside the call; the window system's later report of the same
-// size is not delivered again, while a size changed from outside arrives through the queue.
+// size is not delivered again, while a size changed from outside arrives through the queue. The
+// X server reports in order, so once the outside size has arrived the earlier report has too.
 TEST_F(ShellWindow, EverySizeReachesTheProcedureExactlyOnce) {
   gResizeSignal.connect(logResize);
   setWindowSize(500, 300);
@@ -104,7 +108,7 @@ TEST_F(ShellWindow, EverySizeReachesTheProcedureExactlyOnce) {
   setWindowTitle("shell-test-window");
   int result = std::system(
       "xdotool search --sync --name '^shell-test-window$' windowsize --sync %1 420 260");
-  drainFor(300);
+  if (result == 0) drainUntilLogHolds("[420,260]");
   gResizeSignal.disconnect(logResize);
   EXPECT_EQ(inside, "[500,300]");
   EXPECT_EQ(afterDrain, "[500,300]");
@@ -279,31 +283,35 @@ bool haveXdotool() {
   return std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
-// Drains the queue like the main loop's drain, until the log holds `want` entries or 3 s passed.
-void drainUntil(size_t wantEntries) {
-  uint32_t start = gPlatform->tickCount();
-  for (;;) {
-    PlatformMessage message;
-    while (gPlatform->peekMessage(message)) {
-      if (message.message == WM_QUIT) continue;
-      gPlatform->translateMessage(message);
-      gPlatform->dispatchMessage(message);
-    }
-    size_t entries = 0;
-    for (char c : gLog) entries += c == ';';
-    if (entries >= wantEntries || gPlatform->tickCount() - start > 3000) return;
-    gPlatform->sleep(5);
+// Delivers what the queue holds, like the main loop's drain.
+void drainQueue() {
+  PlatformMessage message;
+  while (gPlatform->peekMessage(message)) {
+    if (message.message == WM_QUIT) continue;
+    gPlatform->translateMessage(message);
+    gPlatform->dispatchMessage(message);
   }
+}
+
+// Drains until the log holds `wantEntries` entries, or a generous deadline has passed.
+void drainUntil(size_t wantEntries) {
+  waitUntil([&] {
+    drainQueue();
+    return static_cast<size_t>(std::count(gLog.begin(), gLog.end(), ';')) >= wantEntries;
+  });
+}
+
+void drainUntilLogHolds(const std::string& text) {
+  waitUntil([&] {
+    drainQueue();
+    return gLog.find(text) != std::string::npos;
+  });
 }
 
 void drainFor(uint32_t ms) {
   uint32_t start = gPlatform->tickCount();
   while (gPlatform->tickCount() - start < ms) {
-    PlatformMessage message;
-    while (gPlatform->peekMessage(message)) {
-      gPlatform->translateMessage(message);
-      gPlatform->dispatchMessage(message);
-    }
+    drainQueue();
     gPlatform->sleep(5);
   }
 }

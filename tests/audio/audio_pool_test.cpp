@@ -26,8 +26,9 @@ class AudioPool : public testing::Test {
   void SetUp() override {
     initAudio();
     ASSERT_NE(alcGetCurrentContext(), nullptr) << "the null backend should open a device";
-    // Two seconds of 22.05 kHz 8-bit mono: still playing while a test runs.
-    std::vector<uint8_t> samples(44100);
+    // Two minutes of 22.05 kHz 8-bit mono: still playing however slowly a busy machine runs
+    // the test (the null device mixes in real time).
+    std::vector<uint8_t> samples(22050 * 120);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(128 + (i % 64) - 32);
     longPath = writeTempFile("long.wav", wavBytes(samples));
   }
@@ -50,7 +51,7 @@ TEST_F(AudioPool, RoundRobinReusesTheOldestSource) {
   zoSound first(longPath.c_str(), 22050, AL_FORMAT_MONO8);
   zoSound other(longPath.c_str(), 22050, AL_FORMAT_MONO8);
   first.play();
-  alSourcef(gSources[0], AL_SEC_OFFSET, 1.0f);  // moved on, so a restart shows as offset 0
+  alSourcef(gSources[0], AL_SEC_OFFSET, 60.0f);  // moved on, so a restart shows as offset 0
   for (int i = 1; i < MAX_SOURCES; ++i) {
     other.play();
     EXPECT_EQ(other.sourceIndex, i);
@@ -63,7 +64,7 @@ TEST_F(AudioPool, RoundRobinReusesTheOldestSource) {
   EXPECT_EQ(gNextSource, 1);
   EXPECT_EQ(sourceInt(gSources[0], AL_BUFFER), ALint(other.buffer));
   EXPECT_EQ(sourceInt(gSources[0], AL_SOURCE_STATE), AL_PLAYING);
-  EXPECT_LT(sourceInt(gSources[0], AL_SAMPLE_OFFSET), 22050 / 2);
+  EXPECT_LT(sourceInt(gSources[0], AL_SAMPLE_OFFSET), 22050 * 30);
   // first still names source 0, now playing the other sound.
   EXPECT_EQ(first.queryState(), AL_PLAYING);
   EXPECT_EQ(first.state, AL_PLAYING);

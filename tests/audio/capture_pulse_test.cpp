@@ -8,23 +8,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "audio/audio.h"
 #include "audio/capture.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // A PulseAudio server of this test alone, with its home and runtime folder in a temp folder.
 class PrivatePulseServer {
@@ -63,11 +60,8 @@ class PrivatePulseServer {
       pid_ = 0;
       return fail(why, "pulseaudio is not installed (package pulseaudio)");
     }
-    for (auto waited = 0ms; waited < 10s; waited += 50ms) {
-      if (std::filesystem::exists(socket_)) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return fail(why, "pulseaudio did not open its socket within 10 s");
+    if (waitUntil([this] { return std::filesystem::exists(socket_); })) return true;
+    return fail(why, "pulseaudio did not open its socket in time");
   }
 
   std::string address() const { return "unix:" + socket_; }
@@ -118,10 +112,10 @@ TEST(CapturePulse, RecordsWhatTheProcessPlays) {
   startCapture(22050, AL_FORMAT_MONO16, 1024);
   ASSERT_NE(gCaptureDevice, nullptr) << "the null sink's monitor as the default capture device";
   // Samples may take seconds to start flowing.
-  for (auto waited = 0ms; gLoudChunks < 3 && waited < 15s; waited += 10ms) {
+  waitUntil([] {
     gFrameSignal.emit();
-    std::this_thread::sleep_for(10ms);
-  }
+    return gLoudChunks >= 3;
+  });
   EXPECT_GE(gLoudChunks, 3) << gChunks << " chunks arrived, " << gLoudChunks << " loud";
   EXPECT_GT(gCaptureAvailable, 0);
   stopCapture();
