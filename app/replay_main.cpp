@@ -16,6 +16,7 @@
 #include "app/shell_dump.h"
 #include "audio/audio.h"
 #include "audio/audio_dump.h"
+#include "audio/loopback.h"
 #include "game/shell/game_dump.h"
 
 namespace {
@@ -47,8 +48,7 @@ void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
   char cwd[4096];
   if (!getcwd(cwd, sizeof cwd)) return;
   for (ReplayCommand& command : commands) {
-    bool output = command.op == ReplayOp::Screenshot || command.op == ReplayOp::Dump;
-    if (output && !command.text.empty() && command.text[0] != '/') {
+    if (replayOpWritesFile(command.op) && !command.text.empty() && command.text[0] != '/') {
       command.text = std::string(cwd) + "/" + command.text;
     }
   }
@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   gScriptedPlatform = &platform;
   gReplayDumpHook = writeReplayDump;
   gAudioLogClock = [] { return gTimeMs; };  // play log stamps on the virtual clock
+  useLoopbackSoundForScriptedRun();
   ironflagEntry();
 
   if (platform.commandsNotRun() > 0) {
