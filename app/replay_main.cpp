@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
   gPlatform = &platform;
   gScriptedPlatform = &platform;
   gReplayDumpHook = writeReplayDump;
-  gAudioLogClock = [] { return gTimeMs; };  // play log stamps on the virtual clock
+  // Play log stamps: the virtual time at which the sound enters the mix. In a key handler that
+  // is one step past gTimeMs, which the pass updates only after its messages.
+  gAudioLogClock = [] { return gPlatform->tickCount() - gStartStampMs; };
   useLoopbackSoundForScriptedRun();
   ironflagEntry();
 
