@@ -141,11 +141,13 @@ TEST(ReplayFailures, NoOpenGLWindowNamesTheCauseAndExitsWithStatus1) {
 }
 
 TEST_F(Replay, OutputThatCannotBeWrittenFailsTheRun) {
-  ReplayRun run = ReplayRun::script("pass 1\ndump /nonexistent/x.json\npass 1\ndump ok.json\n");
+  ReplayRun run = ReplayRun::script(
+      "pass 1\ndump /nonexistent/x.json\nrecord /nonexistent/y.wav\npass 1\ndump ok.json\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("ironflag-replay: line 2: cannot write /nonexistent/x.json: "),
-            std::string::npos)
-      << run.err;
+  for (const char* line : {"ironflag-replay: line 2: cannot write /nonexistent/x.json: ",
+                           "ironflag-replay: line 3: cannot write /nonexistent/y.wav: "}) {
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  }
   EXPECT_TRUE(run.exists("ok.json"));  // the run goes on to the end
 }
 
