@@ -4,7 +4,7 @@
 #include "app/platform/sdl_platform.h"
 
 int main() {
-  enterExecutableFolderIfMediaMissing(executablePath());
+  if (!enterGameFolder(executablePath())) return 1;
   SdlPlatform platform;
   gPlatform = &platform;
   return ironflagEntry();

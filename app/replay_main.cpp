@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   anchorOutputPaths(commands);
-  enterExecutableFolderIfMediaMissing(executablePath());
+  if (!enterGameFolder(executablePath())) return 1;
 
   static ScriptedPlatform platform(std::move(commands));
   gPlatform = &platform;
