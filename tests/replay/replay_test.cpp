@@ -215,9 +215,12 @@ TEST(ReplayFailures, NoDisplayNamesTheCauseAndExitsWithStatus1) {
 }
 
 // A driver asked for by name is still used, drawing into no window: fixed-size tests rely on it.
+// Mesa's EGL path, which only this driver takes, keeps a few allocations until exit in a module
+// it has unloaded by then, so the leak check cannot tell them from the program's: it is off here.
 TEST(ReplayFailures, AnOffscreenDriverAskedForByNameStillRuns) {
   ReplayRun run =
-      ReplayRun::script("pass 1\ndump state.json\n", {"DISPLAY", "SDL_VIDEODRIVER=offscreen"});
+      ReplayRun::script("pass 1\ndump state.json\n",
+                        {"DISPLAY", "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(jsonValue(run.file("state.json"), "passes"), "1");
 }
