@@ -1,7 +1,8 @@
 // The scripted backend of ironflag-replay: the SDL window and OpenGL context of SdlPlatform, a
 // virtual clock, and input messages from a checked script instead of the keyboard and mouse.
 //
-// Both clocks read 100000 at start and move only when the main loop sleeps, by the current step.
+// Both clocks read 100000 at start and move only when the main loop sleeps, by the current step;
+// the runner's sound (gReplaySound) is mixed by the same step there.
 // The script runs at pass boundaries: its leading commands when the main loop first reads the
 // clock, the rest from inside each pass's sleep, after the frame has been presented.
 #pragma once
