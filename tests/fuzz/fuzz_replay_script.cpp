@@ -53,6 +53,7 @@ void checkCommand(const ReplayCommand& c) {
       break;
     case ReplayOp::Screenshot:
     case ReplayOp::Dump:
+    case ReplayOp::Record:
       FUZZ_CHECK(!c.text.empty());
       FUZZ_CHECK(c.text.find_first_of(" \t\n#") == std::string::npos);
       break;
@@ -105,6 +106,8 @@ std::string commandLine(const ReplayCommand& c) {
       return "screenshot " + c.text;
     case ReplayOp::Dump:
       return "dump " + c.text;
+    case ReplayOp::Record:
+      return "record " + c.text;
   }
   return "";
 }
