@@ -148,6 +148,8 @@ class Script:
                 self.emit(f"mousemove {x} {y}")
             elif roll < 0.88:
                 self.type_text()
+            elif roll < 0.9:
+                self.tap("F6")  # on through the stages to the level's end
             self.advance(self.rng.choice([10, 30, 100, 300, 700, 1500]))
         self.release_some(0.7)
 
