@@ -1,6 +1,6 @@
-// One whole frame of the game in play (runFrame: clear, the game's update and drawing, the
-// buffer swap) in the real window at 640 x 480 and 1280 x 1024, on the machine's OpenGL (Mesa
-// llvmpipe under Xvfb here). Run it under a display from build/bin so that ../media resolves.
+// One whole frame of the game in play (runFrame: clear, the game's update and drawing, the UI
+// pass, the buffer swap) in the real window at 640 x 480 and 1280 x 1024, on the machine's OpenGL
+// (Mesa llvmpipe under Xvfb here). Run it under a display from build/bin so that ../media resolves.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,8 +10,8 @@
 #include "app/platform/sdl_platform.h"
 #include "app/window.h"
 #include "audio/audio.h"
+#include "game/shell/game_application.h"
 #include "game/shell/play_state.h"
-#include "game/shell/setup.h"
 #include "game/world/bullet.h"
 #include "game/world/level_start.h"
 
@@ -28,7 +28,7 @@ void openGameOnce() {
   initAudio();
   std::atexit(shutdownAudio);
   openWindow();
-  setupGame();
+  gGameApplication.setUp();  // the toolkit, the game and the frame's UI pass
 }
 
 void drainMessages() {

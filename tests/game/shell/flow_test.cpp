@@ -38,6 +38,7 @@
 #include "game/world/objects.h"
 #include "signals/signals.h"
 #include "tests/support/gl_window.h"
+#include "ui/ui.h"
 
 // ---------------------------------------------------------------------------------------------
 // Environment and fixture
@@ -63,6 +64,7 @@ class GameEnvironment : public ::testing::Environment {
     gWindow = new TestGlWindow(256, 256);
     ASSERT_TRUE(gWindow->ok()) << "no GL context (is DISPLAY set?)";
     initAudio();
+    initUI();  // the menus that setup builds need the toolkit
     setupGame();
     gAfterSetup.count = gObjects.count;
     for (int i = 0; i < gObjects.count && i < 8; ++i) {
@@ -81,6 +83,7 @@ class GameEnvironment : public ::testing::Environment {
   }
   void TearDown() override {
     destroyAllObjects();
+    shutdownUI();
     shutdownAudio();
     delete gWindow;
   }
