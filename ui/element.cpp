@@ -68,7 +68,7 @@ void zoUIBase::moveMouse(int px, int py) {
 namespace {
 // Each product is truncated toward zero before its offset is added.
 int scaled(int size, float factor) {
-  return static_cast<int>(std::trunc(static_cast<float>(size) * factor));
+  return static_cast<int>(std::trunc(static_cast<double>(size) * static_cast<double>(factor)));
 }
 }  // namespace
 
