@@ -199,7 +199,8 @@ TEST(MenusReplay, EveryElementInCreationOrderWithItsLayoutAt800x600) {
   };
   const std::vector<Expected> children[TOP_COUNT] = {
       {},
-      {{"zoButton", "Button", 4, 40, 80, 20, true, 0}},
+      {{"zoProgressBar", "Button", 4, 4, 80, 20, true, 0},
+       {"zoButton", "Button", 4, 40, 80, 20, true, 0}},
       {},
       {{"zoImageButton", "Start", 231, 205, 256, 64, true, 0},
        {"zoImageButton", "About", 231, 141, 256, 64, true, 0},
@@ -240,14 +241,19 @@ TEST(MenusReplay, EveryElementInCreationOrderWithItsLayoutAt800x600) {
     check(e, tops[i]);
     if (tops[i].cls != std::string("zoUIContainer")) continue;
     const JsonValue& kids = e["children"];
-    // The debug panel also holds its slider, between the placeholder and the button.
-    const size_t skip = i == DEBUG ? kids.size() - children[i].size() : 1;
+    const size_t skip = 1;  // the placeholder
     ASSERT_EQ(kids.size(), skip + children[i].size());
     for (size_t k = 0; k < children[i].size(); ++k) {
       SCOPED_TRACE("child " + std::to_string(skip + k));
       check(kids[skip + k], children[i][k]);
     }
   }
+  // The hidden slider: range 0 to 4 at 0, five snap positions.
+  const JsonValue& slider = top(menu, DEBUG)["children"][1];
+  EXPECT_EQ(slider["value"].asFloat(), 0.0f);
+  EXPECT_EQ(slider["fraction"].asFloat(), 0.0f);
+  EXPECT_EQ(slider["steps"].asInt(), 5);
+
   // Start's lower-left corner in the client area.
   EXPECT_EQ(top(menu, MAIN)["x"].asInt() + top(menu, MAIN)["children"][1]["x"].asInt(), 271);
   EXPECT_EQ(top(menu, MAIN)["y"].asInt() + top(menu, MAIN)["children"][1]["y"].asInt(), 235);
