@@ -1,6 +1,6 @@
 // One whole frame of the game in play (runFrame: clear, the game's update and drawing, the
-// buffer swap) in the real window, on the machine's OpenGL (Mesa llvmpipe under Xvfb here), next
-// to the floor of the same window: a frame that only clears colour and depth and swaps.
+// UI pass, the buffer swap) in the real window, on the machine's OpenGL (Mesa llvmpipe under Xvfb
+// here), next to the floor of the same window: a frame that only clears colour and depth and swaps.
 //
 // The CPU figures are process CPU of all threads: llvmpipe rasterises on worker threads, so the
 // main thread alone shows a fraction of the cost. Each benchmark reports per frame:
@@ -22,8 +22,8 @@
 #include "app/platform/sdl_platform.h"
 #include "app/window.h"
 #include "audio/audio.h"
+#include "game/shell/game_application.h"
 #include "game/shell/play_state.h"
-#include "game/shell/setup.h"
 #include "game/world/bullet.h"
 #include "game/world/level_start.h"
 
@@ -40,7 +40,7 @@ void openGameOnce() {
   initAudio();
   std::atexit(shutdownAudio);
   openWindow();
-  setupGame();
+  gGameApplication.setUp();  // the toolkit, the game and the frame's UI pass
 }
 
 void drainMessages() {
