@@ -37,6 +37,13 @@ ReplayRun ReplayRun::script(const std::string& text, const std::vector<std::stri
   return run;
 }
 
+ReplayRun ReplayRun::galleryFile(const std::string& path, const std::vector<std::string>& env) {
+  ReplayRun run = inNewFolder();
+  run.option = "--gallery";
+  if (!run.folder.empty()) run.start(path, env);
+  return run;
+}
+
 ReplayRun ReplayRun::scriptFile(const std::string& path, const std::vector<std::string>& env) {
   ReplayRun run = inNewFolder();
   if (!run.folder.empty()) run.start(path, env);
@@ -57,8 +64,13 @@ void ReplayRun::start(const std::string& scriptPath, const std::vector<std::stri
     dup2(errFd, 2);
     dup2(inFd, 0);
     for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-    execl(IRONFLAG_REPLAY_PATH, IRONFLAG_REPLAY_PATH, scriptPath.c_str(),
-          static_cast<char*>(nullptr));
+    if (option.empty()) {
+      execl(IRONFLAG_REPLAY_PATH, IRONFLAG_REPLAY_PATH, scriptPath.c_str(),
+            static_cast<char*>(nullptr));
+    } else {
+      execl(IRONFLAG_REPLAY_PATH, IRONFLAG_REPLAY_PATH, option.c_str(), scriptPath.c_str(),
+            static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   int wstatus = 0;
@@ -73,7 +85,8 @@ ReplayRun::ReplayRun(ReplayRun&& other) noexcept
     : status(other.status),
       out(std::move(other.out)),
       err(std::move(other.err)),
-      folder(std::move(other.folder)) {
+      folder(std::move(other.folder)),
+      option(std::move(other.option)) {
   other.folder.clear();
 }
 
