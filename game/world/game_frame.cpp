@@ -35,7 +35,6 @@ float gViewLeft = 0.0f;
 float gViewRight = 0.0f;
 uint32_t gNextTitleSpriteMs = 0;
 
-constexpr float STAGE_ROWS = 12.0f;
 constexpr float FLOW_RATE = 0.0005f;  // timed states and the scroll last 2000 ms
 constexpr float VIEW_BOTTOM = 2.0f;   // the view shows 26 rows, 2 to 28 at stage 0
 constexpr float VIEW_TOP = 28.0f;
