@@ -23,6 +23,7 @@ uint32_t gTimeMs = 0;
 uint32_t gFrameMs = 0;
 uint32_t gStartStampMs = 0;
 int gRelativeMouse = 0;
+void (*gUIPass)() = nullptr;
 
 // Unsigned arithmetic: both values wrap modulo 2^32 with the clock.
 void updateClock(uint32_t now) {
@@ -54,7 +55,8 @@ void runFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   gFrameSignal.emit();
-  // The UI pass (drawUI) runs here once the toolkit exists; it restores the matrices it changes.
+  // The UI pass restores the matrices it changes.
+  if (gUIPass != nullptr) gUIPass();
   gAfterUISignal.emit();
   gPlatform->swapBuffers(gDeviceContext);
 }

@@ -2,21 +2,9 @@
 
 #include "app/platform/json_writer.h"
 #include "audio/audio.h"
+#include "audio/music.h"
 
 namespace {
-
-const char* stateName(ALint state) {
-  switch (state) {
-    case AL_PLAYING:
-      return "playing";
-    case AL_PAUSED:
-      return "paused";
-    case AL_STOPPED:
-      return "stopped";
-    default:
-      return "initial";
-  }
-}
 
 void writeSounds(JsonWriter& w) {
   w.key("sounds");
@@ -32,19 +20,13 @@ void writeSounds(JsonWriter& w) {
   w.endArray();
 }
 
-// Without a context the queries leave the defaults: an initial, empty music source.
 void writeMusic(JsonWriter& w) {
-  ALint state = AL_INITIAL, queued = 0, processed = 0;
-  if (alcGetCurrentContext() != nullptr) {
-    alGetSourcei(gMusicSource, AL_SOURCE_STATE, &state);
-    alGetSourcei(gMusicSource, AL_BUFFERS_QUEUED, &queued);
-    alGetSourcei(gMusicSource, AL_BUFFERS_PROCESSED, &processed);
-  }
+  const zoMusicQueue music = musicQueue();
   w.key("music");
   w.beginObject();
-  w.field("state", stateName(state));
-  w.field("queued", static_cast<int>(queued));
-  w.field("processed", static_cast<int>(processed));
+  w.field("state", music.state);
+  w.field("queued", music.queued);
+  w.field("processed", music.processed);
   w.endObject();
 }
 

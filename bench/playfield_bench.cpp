@@ -17,6 +17,7 @@
 #include "game/world/level_start.h"
 #include "game/world/objects.h"
 #include "tests/support/gl_window.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void setUpGameOnce() {
   window = new TestGlWindow(64, 64);
   initAudio();
   std::atexit(shutdownAudio);
+  initUI();  // the menus that setup builds need the toolkit
   setupGame();
   startLevel(0);
   std::memcpy(gSavedMap, gMap, sizeof gMap);

@@ -1,11 +1,14 @@
-// The menu panels that the screen and panel switches hide and show. The panels themselves come
-// with the menus; until they are built every handle is null and the switches skip it.
+// The game's menus: eight panels built once from the toolkit's widgets, the full-screen button,
+// and what their buttons do. Every panel starts hidden but the main menu; the game flow and the
+// buttons show one menu panel at a time (setScreen and showPanel of the play states).
 #pragma once
 
+class zoImageButton;
 class zoUIContainer;
 
 constexpr int MENU_PANEL_COUNT = 7;
 
+// The seven menu panels that the screen and panel switches hide and show.
 extern zoUIContainer* gPanelMain;
 extern zoUIContainer* gPanelPause;
 extern zoUIContainer* gPanelLevels;
@@ -13,10 +16,28 @@ extern zoUIContainer* gPanelAbout;
 extern zoUIContainer* gPanelGameOver;
 extern zoUIContainer* gPanelWin;
 extern zoUIContainer* gPanelLevelDone;
+// Touched by neither switch: the debug panel is never shown, the full-screen button always is.
+extern zoUIContainer* gPanelDebug;
+extern zoImageButton* gBtnFullscreen;
 
-// The seven panel handles in a fixed order (main, pause, levels, about, game over, win, level
-// done), for the switches that act on all of them.
+// The seven menu panels in a fixed order (main, pause, levels, about, game over, win, level
+// done), for the switches that act on all of them. Null until the menus are built.
 zoUIContainer* menuPanel(int index);
 
-// Shows or hides one panel; a null panel is skipped.
+// Shows or hides one panel.
 void setPanelVisible(zoUIContainer* panel, bool visible);
+
+// Builds every element, registers the panels and connects the buttons. Needs the toolkit
+// (gUIRoot) and the button and logo textures; runs once, from setupGame.
+void buildMenus();
+
+// Button handlers.
+void onStartGame();           // level 0
+void onStartGame(int level);  // the level buttons: the tag is ignored, level 0 starts
+void onNextLevel();           // the level the flow has already advanced to
+void onResume();
+void onBackToMain();
+void onShowAbout();
+void onQuit();  // a close request to the game window: the main loop ends after this pass
+void onToggleFullscreen();
+void onDebugButton();

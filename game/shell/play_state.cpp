@@ -2,9 +2,8 @@
 // the music queue on the dedicated music source.
 #include "game/shell/play_state.h"
 
-#include <AL/al.h>
-
 #include "audio/audio.h"
+#include "audio/music.h"
 #include "game/shell/assets.h"
 #include "game/shell/menus.h"
 
@@ -44,7 +43,7 @@ void advanceStage() {
   gSndStageUp->play();
   if (gScrolling == 1) return;
   if (gStage == LAST_STAGE) {
-    alSourceStop(gMusicSource);
+    stopMusic();
     setPlayState(STATE_LEVEL_DONE);
     return;
   }
@@ -54,17 +53,7 @@ void advanceStage() {
 }
 
 void startMusic() {
-  ALint state = 0;
-  alGetSourcei(gMusicSource, AL_SOURCE_STATE, &state);
   // Music that is already playing carries on across level starts.
-  if (state == AL_PLAYING) return;
-  alSourceStop(gMusicSource);
-  // A stopped source keeps its spent queue; without clearing it every start after the music
-  // ran out or was stopped would add another 129 buffers behind the old ones.
-  alSourcei(gMusicSource, AL_BUFFER, 0);
-  alSourcef(gMusicSource, AL_GAIN, MUSIC_GAIN);
-  alSourceQueueBuffers(gMusicSource, 1, &gSndIntro->buffer);
-  for (int i = 0; i < MUSIC_LOOP_REPEATS; ++i)
-    alSourceQueueBuffers(gMusicSource, 1, &gSndLoop->buffer);
-  alSourcePlay(gMusicSource);
+  if (isMusicPlaying()) return;
+  playMusicQueue(*gSndIntro, *gSndLoop, MUSIC_LOOP_REPEATS, MUSIC_GAIN);
 }

@@ -11,6 +11,7 @@ constexpr int STATE_LEVEL_DONE = 3;
 constexpr int STATE_GAME_OVER = 4;
 
 constexpr int MUSIC_LOOP_REPEATS = 128;
+constexpr float STAGE_ROWS = 12.0f;  // rows the field moves up with each stage
 
 class zoUIContainer;
 

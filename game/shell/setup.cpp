@@ -1,8 +1,10 @@
-// The game's one-time start-up: assets, the five persistent objects, and the handlers.
+// The game's one-time start-up: assets, the five persistent objects, the menus, and the
+// handlers.
 #include "game/shell/setup.h"
 
 #include "game/shell/assets.h"
 #include "game/shell/keys.h"
+#include "game/shell/menus.h"
 #include "game/world/game_frame.h"
 #include "game/world/objects.h"
 #include "signals/signals.h"
@@ -35,7 +37,7 @@ void setupGame() {
   loadGameAssets();
   createPersistentObjects();
   loadButtonTexture();
-  // The menu screens are built here once the toolkit's panels exist.
+  buildMenus();
   // Connected after the toolkit's own handlers, so the toolkit sees every event first.
   gFrameSignal.connect(renderFrame);
   gKeyDownSignal.connect(onGameKeyDown);

@@ -20,8 +20,6 @@ constexpr int ENEMY_CELL_BASE = 16;  // gAtlas entry of type 0; type 1 follows
 constexpr uint32_t TURN_PAUSE_MS = 333;  // a blocked enemy waits this long between turns
 constexpr uint32_t FIRE_AFTER_TURN_MS = 100;
 constexpr uint32_t FIRE_PAUSE_MS = 500;  // plus 0..999 at random
-constexpr uint32_t RESPAWN_MARK_LEAD_MS = 200;
-constexpr float RETURN_ROW_ABOVE_STAGE = 27.0f;  // top of the band
 
 static int randomSign() {
   return 2 * (std::rand() % 2) - 1;
@@ -62,7 +60,7 @@ static void returnToField(kaTank* tank, float returnY) {
 }
 
 static void waitForReturn(kaTank* tank) {
-  float returnY = gStage * 12 + RETURN_ROW_ABOVE_STAGE;
+  float returnY = returnRowY(ENEMY_RETURN_ROW);
   if (tank->respawnMs < gTimeMs + RESPAWN_MARK_LEAD_MS && tank->spawnMarkShown == 0) {
     spawnRespawnMark(tank->spawnX, returnY);
     tank->spawnMarkShown = 1;

@@ -25,6 +25,7 @@
 #include "game/world/enemy.h"
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
+#include "game/world/still_layers.h"
 #include "game/world/tank.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -34,7 +35,6 @@ float gViewLeft = 0.0f;
 float gViewRight = 0.0f;
 uint32_t gNextTitleSpriteMs = 0;
 
-constexpr float STAGE_ROWS = 12.0f;
 constexpr float FLOW_RATE = 0.0005f;  // timed states and the scroll last 2000 ms
 constexpr float VIEW_BOTTOM = 2.0f;   // the view shows 26 rows, 2 to 28 at stage 0
 constexpr float VIEW_TOP = 28.0f;
@@ -224,13 +224,9 @@ static void placeCamera() {
   if (gPlayState == STATE_INTRO) glTranslatef(0.0f, -INTRO_DROP * (1.0f - gStateProgress), 0.0f);
 }
 
-static void drawPlayfield() {
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  advanceScroll();
-  placeCamera();
-
+// Background, grid lines, ground overlays and blocks: what changes only with the map, the camera
+// and the window.
+static void drawStillLayers() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   drawCellQuad(-64.0f, 0.0f, 64.0f, 64.0f, gTexMarble, -2.0f, 0.0f, 2.0f, 2.0f);
   drawGridLines();
@@ -242,6 +238,16 @@ static void drawPlayfield() {
   glPointSize(6.0f);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   drawMap();
+}
+
+static void drawPlayfield() {
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  advanceScroll();
+  placeCamera();
+
+  showStillLayers(drawStillLayers);
   drawSprites(gEffects, true);
   for (int i = 0; i < gObjects.count; ++i) gObjects[i]->draw();
   drawSprites(gEffects, false);

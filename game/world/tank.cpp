@@ -209,14 +209,16 @@ void kaTank::draw() {
 // ---------------------------------------------------------------------------------------------
 // Respawn mark and the player's step
 // ---------------------------------------------------------------------------------------------
-constexpr uint32_t RESPAWN_MARK_LEAD_MS = 200;  // the mark shows this long before the return
+float returnRowY(float rowAboveStage) {
+  return gStage * STAGE_ROWS + rowAboveStage;
+}
 
 void spawnRespawnMark(float x, float y) {
   spawnEffect(gCellSpark, x, y, 5.0f, 5.0f, 0.2f, x, y, 2.5f, 2.5f, 0.9f, 4.0f, 0);
 }
 
 static void waitForPlayerReturn(kaTank* player) {
-  float returnY = gStage * 12 + 3.0f;
+  float returnY = returnRowY(PLAYER_RETURN_ROW);
   if (player->respawnMs < gTimeMs + RESPAWN_MARK_LEAD_MS && player->spawnMarkShown == 0) {
     spawnRespawnMark(player->spawnX, returnY);
     player->spawnMarkShown = 1;

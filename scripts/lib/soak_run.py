@@ -31,7 +31,7 @@ import soak_script  # noqa: E402
 RSS_GROWTH_LIMIT_KIB = 16 * 1024
 WARM_UP_SHARE = 0.25
 # The programs a soak drives, each in turn with the same seed.
-DEFAULT_TARGETS = "game"
+DEFAULT_TARGETS = "game,gallery"
 SANITIZER_REPORT = re.compile(
     r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: UndefinedBehaviorSanitizer")
 

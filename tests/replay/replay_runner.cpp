@@ -37,6 +37,13 @@ ReplayRun ReplayRun::script(const std::string& text, const std::vector<std::stri
   return run;
 }
 
+ReplayRun ReplayRun::galleryFile(const std::string& path, const std::vector<std::string>& env) {
+  ReplayRun run = inNewFolder();
+  run.option = "--gallery";
+  if (!run.folder.empty()) run.start(path, env);
+  return run;
+}
+
 ReplayRun ReplayRun::scriptFile(const std::string& path, const std::vector<std::string>& env) {
   ReplayRun run = inNewFolder();
   if (!run.folder.empty()) run.start(path, env);
@@ -64,7 +71,12 @@ void ReplayRun::start(const std::string& scriptPath, const std::vector<std::stri
         putenv(const_cast<char*>(entry.c_str()));
       }
     }
-    execl(program.c_str(), program.c_str(), scriptPath.c_str(), static_cast<char*>(nullptr));
+    if (option.empty()) {
+      execl(program.c_str(), program.c_str(), scriptPath.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(program.c_str(), program.c_str(), option.c_str(), scriptPath.c_str(),
+            static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   int wstatus = 0;
@@ -79,7 +91,8 @@ ReplayRun::ReplayRun(ReplayRun&& other) noexcept
     : status(other.status),
       out(std::move(other.out)),
       err(std::move(other.err)),
-      folder(std::move(other.folder)) {
+      folder(std::move(other.folder)),
+      option(std::move(other.option)) {
   other.folder.clear();
 }
 

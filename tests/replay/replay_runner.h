@@ -18,6 +18,8 @@ class ReplayRun {
  public:
   static ReplayRun script(const std::string& text, const std::vector<std::string>& env = {});
   static ReplayRun scriptFile(const std::string& path, const std::vector<std::string>& env = {});
+  // scriptFile on the toolkit gallery: ironflag-replay --gallery.
+  static ReplayRun galleryFile(const std::string& path, const std::vector<std::string>& env = {});
   // Only the fresh folder (empty when it cannot be made): the caller fills it, then starts.
   static ReplayRun inNewFolder();
   ReplayRun(ReplayRun&& other) noexcept;
@@ -31,6 +33,7 @@ class ReplayRun {
   std::string out;  // standard output
   std::string err;  // standard error
   std::string folder;
+  std::string option;  // one option before the script, e.g. --gallery; none when empty
 
   // Runs ironflag-replay (or a copy of it at executable) on the script with workDir (the folder
   // when empty) as its working directory, and waits for it.

@@ -119,7 +119,8 @@ void linkMedia(const std::string& from, const std::string& to, bool keepLevel0) 
 
 }  // namespace
 
-GameRun runReplay(const ReplayScript& script, const LevelPicture* level0) {
+GameRun runReplay(const ReplayScript& script, const LevelPicture* level0,
+                  const std::vector<std::string>& env) {
   auto process = std::make_shared<ReplayRun>(ReplayRun::inNewFolder());
   GameRun run{process, process->folder};
   if (run.folder.empty()) {
@@ -137,7 +138,7 @@ GameRun runReplay(const ReplayScript& script, const LevelPicture* level0) {
   }
   const std::string scriptPath = process->path("script.txt");
   writeAll(scriptPath, replaceAll(script.text(), "$OUT", run.folder));
-  process->start(scriptPath, {}, process->path("bin"));
+  process->start(scriptPath, env, process->path("bin"));
   EXPECT_EQ(process->status, 0) << process->err;
   return run;
 }

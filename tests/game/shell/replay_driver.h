@@ -49,8 +49,10 @@ struct GameRun {
   std::string fileBytes(const std::string& name) const { return process->file(name); }
 };
 
-// Runs the script with the build's media (level 0 replaced when a picture is given).
-GameRun runReplay(const ReplayScript& script, const LevelPicture* level0 = nullptr);
+// Runs the script with the build's media (level 0 replaced when a picture is given), with extra
+// environment entries ("NAME=value") when given.
+GameRun runReplay(const ReplayScript& script, const LevelPicture* level0 = nullptr,
+                  const std::vector<std::string>& env = {});
 
 // A screenshot: RGB, top row first.
 struct Screenshot {

@@ -1,0 +1,19 @@
+// The still layers of the play field (marble, grid lines, ground overlays and blocks) change only
+// when the map, the camera or the window does. They are drawn once per change and kept as a copy
+// of the pixels, which later frames show as one opaque quad.
+#pragma once
+
+// Draws the still layers with drawLayers, or shows the copy kept from an earlier frame of the
+// same map, camera and viewport. Expects the camera's model-view matrix to be current; leaves
+// the rendering state as the field's layers leave it (texturing, blending, alpha and depth
+// tests on, modulate, colour white, point size 6). drawLayers must paint every pixel that the
+// marble quad (-64, 0)-(64, 64) covers opaquely: the copy is kept only when that quad fills the
+// view, so that nothing of the cleared frame beneath is kept with it.
+void showStillLayers(void (*drawLayers)());
+
+// "direct" in IRONFLAG_FIELD_DRAWING draws the still layers in every frame, as the reference the
+// copies are checked against.
+bool stillLayersDrawnDirectly();
+
+// Forgets the copy: for code that changes the pixels of a texture the layers use.
+void forgetStillLayers();
