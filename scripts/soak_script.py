@@ -12,7 +12,7 @@ memory those sizes need is already taken when the soak's warm-up ends. Gallery s
 mouse work and typing over the keys of play.
 
 With --dumps, a state dump every few virtual seconds goes to FOLDER/dumpN.json, so a runner can
-tell which screens a run went through.
+tell which screens a run went through, and FOLDER/warmup.json marks the end of the warm-up.
 """
 
 import argparse
@@ -209,6 +209,9 @@ class Script:
             self.resize(size)
             self.stretch(share)
         self.resize(WINDOW)
+        if self.dumps is not None:
+            self.advance(self.step)
+            self.emit(f"dump {self.dumps}/warmup.json")  # tells a runner that warm-up is over
 
     def stretch(self, ms):
         roll = self.rng.random()

@@ -3,11 +3,11 @@
 run: no crash, no sanitizer or leak report, exit status 0, and resident memory not growing after
 warm-up. Used by scripts/soak (long runs) and by CTest (a few short seeds).
 
-Resident memory is read from /proc/PID/status (VmRSS) each time the run writes one of its state
-dumps, i.e. every 2-6 virtual seconds. Warm-up is the first quarter of a script's virtual time,
-in which the script takes every window size it later uses; a run fails when its resident memory
-at the end exceeds the highest value seen up to the end of warm-up by more than
-RSS_GROWTH_LIMIT_KIB.
+Resident memory is read from /proc/PID/status (VmRSS): every 50 ms of wall time during warm-up
+(the first quarter of a script's virtual time, in which the script takes every window size it
+later uses; the script's warmup.json dump ends it), and after it each time the run writes one of
+its state dumps, i.e. every 2-6 virtual seconds. A run fails when its resident memory at the
+last dump exceeds the highest value seen during warm-up by more than RSS_GROWTH_LIMIT_KIB.
 
 On a failure the script is kept (KEEP/soak-TARGET-SEED.script) and the command that replays it
 is printed.
@@ -29,7 +29,6 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
 import soak_script  # noqa: E402
 
 RSS_GROWTH_LIMIT_KIB = 16 * 1024
-WARM_UP_SHARE = 0.25
 # The programs a soak drives, each in turn with the same seed.
 DEFAULT_TARGETS = "game,gallery"
 SANITIZER_REPORT = re.compile(
@@ -76,7 +75,8 @@ class Result:
         self.problems = []
         self.passes = 0
         self.virtual_ms = 0
-        self.rss = []  # (virtual ms, KiB)
+        self.rss = []  # (virtual ms, KiB) at the dumps
+        self.warm_peak = None  # KiB, the highest reading during warm-up
         self.screens = set()
         self.ended_early = False
 
@@ -100,6 +100,10 @@ def run_one(args, target, seed, display, work):
         samples = {}  # dump index -> KiB when it appeared
         while process.poll() is None:
             next_index = len(samples)
+            if result.warm_peak is None or not (folder / "warmup.json").exists():
+                kib = resident_kib(process.pid)
+                if kib is not None:
+                    result.warm_peak = max(result.warm_peak or 0, kib)
             if (folder / f"dump{next_index}.json").exists():
                 kib = resident_kib(process.pid)
                 if kib is not None:
@@ -128,7 +132,8 @@ def run_one(args, target, seed, display, work):
         result.screens.add((dump.get("screen"), dump.get("playState")))
         if index in samples:
             result.rss.append((dump.get("timeMs", 0), samples[index]))
-    check_growth(result, args.seconds * 1000)
+    warm_ended = read_dump(folder / "warmup.json")
+    check_growth(result, warm_ended["timeMs"] if warm_ended else None)
     if result.problems:
         keep = pathlib.Path(args.keep)
         keep.mkdir(parents=True, exist_ok=True)
@@ -141,16 +146,17 @@ def run_one(args, target, seed, display, work):
     return result
 
 
-def check_growth(result, script_ms):
-    warm = [kib for ms, kib in result.rss if ms <= script_ms * WARM_UP_SHARE]
-    later = [kib for ms, kib in result.rss if ms > script_ms * WARM_UP_SHARE]
-    if not warm or not later:
+def check_growth(result, warm_end_ms):
+    if warm_end_ms is None or result.warm_peak is None:
         return
-    growth = later[-1] - max(warm)
+    later = [kib for ms, kib in result.rss if ms > warm_end_ms]
+    if not later:
+        return
+    growth = later[-1] - result.warm_peak
     if growth > RSS_GROWTH_LIMIT_KIB:
         result.problems.append(
             f"resident memory grew {growth // 1024} MiB after warm-up "
-            f"({max(warm) // 1024} -> {later[-1] // 1024} MiB)")
+            f"({result.warm_peak // 1024} -> {later[-1] // 1024} MiB)")
 
 
 def main():
@@ -185,8 +191,9 @@ def main():
             target = targets[len(results) % len(targets)]
             result = run_one(args, target, seed, display, work)
             results.append(result)
-            rss = f"{result.rss[0][1] // 1024}->{result.rss[-1][1] // 1024} MiB" \
-                if result.rss else "no samples"
+            peak = f"{result.warm_peak // 1024}" if result.warm_peak else "?"
+            rss = f"{result.rss[0][1] // 1024}, warm-up peak {peak}, end " \
+                f"{result.rss[-1][1] // 1024} MiB" if result.rss else "no samples"
             verdict = "FAILED: " + "; ".join(result.problems) if result.problems else "ok"
             early = ", ended early" if result.ended_early else ""
             print(f"soak: {target} seed {seed}: {result.passes} passes, "

@@ -1,10 +1,13 @@
 // The toolkit under a stream of input: each run starts the toolkit, builds a small tree of real
-// widgets (panels, nested panels, buttons, labels, click areas, image buttons, a modal panel),
+// widgets (panels, nested panels, buttons, labels, click areas, image buttons, a modal panel,
+// check boxes, edit fields, a slider, both array editors),
 // then plays the input bytes as the shell's signals and the changes an application makes between
 // them (showing and closing panels, hiding, adding and discarding elements, moving focus), and
 // shuts the toolkit down. Nothing is drawn, so no window is needed. After every step the
 // registry's and every container's indices must name live entries whose ids match.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "tests/fuzz/fuzz_input.h"
@@ -32,6 +35,8 @@ class ByteReader {
 constexpr int MAX_ADDED = 64;  // elements one run may add, well inside every capacity
 
 zoUIContainer* gModal = nullptr;
+int gInts[256];  // what the array editors edit
+float gFloats[256];
 
 // Click handlers as an application's: they show and close panels and hide elements, never
 // destroy the element being clicked.
@@ -90,6 +95,36 @@ void buildTree(ByteReader& in) {
   child(gModal, new zoButton("close"), in, 2);
   child(gModal, new zoButton("hide"), in, 3);
   gModal->visible = false;
+
+  zoUIContainer* controls = topLevel(new zoUIContainer("controls"), in, 12);
+  child(controls, new zoCheckBox("check"), in, 13);
+  child(controls, new zoEditField("some text to edit"), in, 14);
+  zoProgressBar* slider = child(controls, new zoProgressBar("slider"), in, 15);
+  slider->setRange(-5.0f, 5.0f, static_cast<float>(static_cast<int8_t>(in.byte())) / 16.0f);
+  slider->steps = in.byte() % 12;
+  zoArrayEditor* ints = child(controls, new zoArrayEditor("ints"), in, 16);
+  ints->values = gInts;
+  ints->mirror = in.byte() & 1;
+  ints->scale = 1 + in.byte() % 4;
+  zoArrayEditorF* floats = child(controls, new zoArrayEditorF("floats"), in, 17);
+  floats->values = gFloats;
+  floats->mirror = in.byte() & 1;
+  floats->length = 1 + in.byte();  // 1 to 256
+  floats->maximum = 1.0f + in.byte();
+  topLevel(new zoEditField("top-level field"), in, 18);
+}
+
+zoUIBase* newElement(uint8_t kind) {
+  switch (kind % 4) {
+    case 0:
+      return new zoButton("new");
+    case 1:
+      return new zoUIContainer("new panel");
+    case 2:
+      return new zoCheckBox("new check");
+    default:
+      return new zoEditField("new field");
+  }
 }
 
 // Every live element in registry order, each container followed by its children.
@@ -185,8 +220,7 @@ void step(ByteReader& in, int& added) {
       ++added;
       const std::vector<zoUIBase*>& all = liveElements();
       auto* c = dynamic_cast<zoUIContainer*>(all[in.byte() % all.size()]);
-      zoUIBase* e = (in.byte() & 1) ? static_cast<zoUIBase*>(new zoButton("new"))
-                                    : static_cast<zoUIBase*>(new zoUIContainer("new panel"));
+      zoUIBase* e = newElement(in.byte());
       if (c != nullptr && c != gUIRoot) {
         child(c, e, in, in.byte());
       } else {
@@ -231,6 +265,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteReader in(data, size);
+  std::fill(std::begin(gInts), std::end(gInts), 0);
+  std::fill(std::begin(gFloats), std::end(gFloats), 0.0f);
   initUI();
   buildTree(in);
   gResizeSignal.emit(640, 480);
