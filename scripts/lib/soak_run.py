@@ -221,6 +221,9 @@ def main():
     if starts:
         print(f"soak: resident memory at the first sample {min(starts) // 1024}-"
               f"{max(starts) // 1024} MiB, at the last {min(ends) // 1024}-{max(ends) // 1024} MiB")
+    for result in failed:
+        print(f"soak: FAILED {result.target} seed {result.seed}: {'; '.join(result.problems)} "
+              f"(script kept as {result.kept})")
     screens = set().union(*(r.screens for r in results)) if results else set()
     print("soak: (screen, play state) seen in dumps: " +
           " ".join(f"({s},{p})" for s, p in sorted(screens, key=str)))
