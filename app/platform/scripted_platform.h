@@ -26,6 +26,8 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t timeGetTime() override;
   void sleep(uint32_t ms) override;
   void swapBuffers(DeviceContext deviceContext) override;
+  // The virtual clock paces a scripted run; waiting for the display would only slow it.
+  bool setSwapInterval(int) override { return true; }
 
   void setCapture(WindowHandle window) override;
   void releaseCapture() override;
