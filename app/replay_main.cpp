@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/entry.h"
 #include "app/main_loop.h"
 #include "app/platform/json_writer.h"
@@ -57,8 +58,16 @@ void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ironflag-replay SCRIPT\n");
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(replayUsage().c_str(), stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("ironflag-replay %s\n", ironflagVersion());
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: ironflag-replay SCRIPT  (--help lists the commands and keys)\n");
     return 2;
   }
   std::string text;
