@@ -19,11 +19,17 @@ std::string executablePath() {
   return std::string(buffer, static_cast<size_t>(length));
 }
 
+std::vector<std::string> mediaFolderCandidates(const std::string& executable) {
+  size_t slash = executable.rfind('/');
+  if (slash == std::string::npos) return {};
+  std::string folder = slash == 0 ? "/" : executable.substr(0, slash);
+  return {folder, folder + "/" IRONFLAG_DATADIR_FROM_BINDIR "/media"};
+}
+
 bool enterExecutableFolderIfMediaMissing(const std::string& executable) {
   if (mediaFolderVisible()) return true;
-  size_t slash = executable.rfind('/');
-  if (slash == std::string::npos) return false;
-  std::string folder = slash == 0 ? "/" : executable.substr(0, slash);
-  if (chdir(folder.c_str()) != 0) return false;
-  return mediaFolderVisible();
+  for (const std::string& folder : mediaFolderCandidates(executable)) {
+    if (chdir(folder.c_str()) == 0 && mediaFolderVisible()) return true;
+  }
+  return false;
 }
