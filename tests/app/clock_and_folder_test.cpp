@@ -74,6 +74,18 @@ TEST_F(MediaFolder, MovesToTheExecutablesFolderOnlyWhenMediaIsMissing) {
   EXPECT_EQ(cwd(), root_ + "/elsewhere/deep");
 }
 
+// An installed tree: <prefix>/games/ironflag and <prefix>/share/games/ironflag/media. The game
+// runs inside the media folder itself, whose ../media is the same folder.
+TEST_F(MediaFolder, FindsTheInstalledMediaFromTheExecutablesFolder) {
+  std::string games = root_ + "/prefix/games";
+  std::filesystem::create_directories(games);
+  std::string media = games + "/" IRONFLAG_DATADIR_FROM_BINDIR "/media";
+  std::filesystem::create_directories(media);
+  ASSERT_EQ(chdir((root_ + "/elsewhere/deep").c_str()), 0);
+  EXPECT_TRUE(enterExecutableFolderIfMediaMissing(games + "/ironflag"));
+  EXPECT_EQ(cwd(), std::filesystem::canonical(media).string());
+}
+
 TEST_F(MediaFolder, ReportsWhenNoMediaCanBeFound) {
   ASSERT_EQ(chdir(root_.c_str()), 0);
   EXPECT_FALSE(enterExecutableFolderIfMediaMissing(""));
