@@ -66,7 +66,7 @@ TEST(CommandLine, StartsOrAnswers) {
     EXPECT_EQ(line.exitCode, test.exitCode);
     EXPECT_EQ(line.onStandardError, test.onStandardError);
     EXPECT_EQ(line.text, test.text);
-    if (!test.exits) EXPECT_EQ(line.swapInterval, test.swapInterval);
+    EXPECT_EQ(line.swapInterval, test.swapInterval);
   }
 }
 
