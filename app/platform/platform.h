@@ -184,6 +184,9 @@ class Platform {
   virtual bool makeCurrent(DeviceContext deviceContext, GlContext context) = 0;
   virtual void deleteGlContext(GlContext context) = 0;
   virtual void swapBuffers(DeviceContext deviceContext) = 0;
+  // How many vertical blanks each swap of the current context waits for (0: none, 1: vsync);
+  // false when the driver refuses. Never called, the driver's default stands.
+  virtual bool setSwapInterval(int interval) = 0;
 
   // Clocks (milliseconds, wrapping modulo 2^32) and sleep
   virtual uint32_t tickCount() = 0;

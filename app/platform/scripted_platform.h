@@ -39,6 +39,8 @@ class ScriptedPlatform : public SdlPlatform {
   void sleep(uint32_t ms) override;
   void swapBuffers(DeviceContext deviceContext) override;
   void destroyWindow(WindowHandle window) override;
+  // The virtual clock paces a scripted run; waiting for the display would only slow it.
+  bool setSwapInterval(int) override { return true; }
 
   void setCapture(WindowHandle window) override;
   void releaseCapture() override;

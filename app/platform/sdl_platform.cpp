@@ -577,6 +577,14 @@ void SdlPlatform::swapBuffers(DeviceContext deviceContext) {
   if (deviceContext) SDL_GL_SwapWindow(deviceContext->sdl);
 }
 
+bool SdlPlatform::setSwapInterval(int interval) {
+  if (SDL_GL_SetSwapInterval(interval) != 0) {
+    std::snprintf(error_, sizeof error_, "%s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clocks and sleep: milliseconds since the system started, as the tick count counts them.
 // ---------------------------------------------------------------------------------------------

@@ -35,6 +35,7 @@ class SdlPlatform : public Platform {
   bool makeCurrent(DeviceContext deviceContext, GlContext context) override;
   void deleteGlContext(GlContext context) override;
   void swapBuffers(DeviceContext deviceContext) override;
+  bool setSwapInterval(int interval) override;
 
   uint32_t tickCount() override;
   uint32_t timeGetTime() override;

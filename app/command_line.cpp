@@ -1,0 +1,42 @@
+#include "app/command_line.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [--help] [--version]\n";
+
+CommandLine answer(int exitCode, bool onStandardError, std::string text) {
+  CommandLine result;
+  result.exits = true;
+  result.exitCode = exitCode;
+  result.onStandardError = onStandardError;
+  result.text = std::move(text);
+  return result;
+}
+
+}  // namespace
+
+const char* ironflagVersion() {
+  return IRONFLAG_VERSION;
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+  CommandLine options;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--help") == 0) return answer(0, false, USAGE);
+    if (std::strcmp(argument, "--version") == 0) {
+      return answer(0, false, std::string("ironflag ") + ironflagVersion() + "\n");
+    }
+    if (std::strcmp(argument, "--vsync") == 0) {
+      options.swapInterval = 1;
+    } else if (std::strcmp(argument, "--no-vsync") == 0) {
+      options.swapInterval = 0;
+    } else {
+      const char* what = argument[0] == '-' ? "unknown option" : "unexpected argument";
+      return answer(2, true, std::string("ironflag: ") + what + " '" + argument + "'\n" + USAGE);
+    }
+  }
+  return options;
+}
