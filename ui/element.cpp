@@ -66,9 +66,10 @@ void zoUIBase::moveMouse(int px, int py) {
 }
 
 namespace {
-// Each product is truncated toward zero before its offset is added.
+// Each product is truncated toward zero before its offset is added. It is taken in double
+// precision, so a factor such as 0.9f, a little below 0.9, gives 719 of 800, not 720.
 int scaled(int size, float factor) {
-  return static_cast<int>(std::trunc(static_cast<float>(size) * factor));
+  return static_cast<int>(std::trunc(static_cast<double>(size) * static_cast<double>(factor)));
 }
 }  // namespace
 

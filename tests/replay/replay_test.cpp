@@ -117,6 +117,16 @@ TEST_F(Replay, ResizeFromOutsideReachesTheShellAndTheFrame) {
   expectWholeFrame(restored, 129);  // red at 20 ms, as above
 }
 
+// The toolkit starts once the window exists and prints its line, then its root container's; it
+// shuts down last of the application and prints an empty line.
+TEST_F(Replay, TheToolkitsStartAndShutDownLines) {
+  ReplayRun run = ReplayRun::script("pass 1\n", {"ALSOFT_DRIVERS=null"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("zoUI Init\nUISet: Creating\n", 0), 0u) << run.out;
+  ASSERT_GE(run.out.size(), 2u);
+  EXPECT_EQ(run.out.substr(run.out.size() - 2), "\n\n") << run.out;
+}
+
 TEST_F(Replay, MalformedScriptIsRejectedBeforeAnythingRuns) {
   std::string script = std::string(REPLAY_SCRIPTS) + "/malformed.script";
   ReplayRun run = ReplayRun::scriptFile(script);
