@@ -494,7 +494,7 @@ TEST_F(FlowTest, SpaceFiresOneShotAtATimeAndOnlyInPlay) {
   }
 }
 
-TEST_F(FlowTest, EscapePausesOnReleaseOnlyInPlay) {
+TEST_F(FlowTest, EscapePausesOnReleaseOnlyInPlayAndResumesOnThePausePanel) {
   const struct {
     const char* name;
     int screen, state;
@@ -504,7 +504,9 @@ TEST_F(FlowTest, EscapePausesOnReleaseOnlyInPlay) {
       {"release in play", SCREEN_FIELD, STATE_PLAYING, true, SCREEN_MENU, STATE_PAUSED},
       {"press in play", SCREEN_FIELD, STATE_PLAYING, false, SCREEN_FIELD, STATE_PLAYING},
       {"intro", SCREEN_FIELD, STATE_INTRO, true, SCREEN_FIELD, STATE_INTRO},
-      {"paused", SCREEN_MENU, STATE_PAUSED, true, SCREEN_MENU, STATE_PAUSED},
+      // on the pause panel the first case showed: resumes, as the panel's button does
+      {"paused", SCREEN_MENU, STATE_PAUSED, true, SCREEN_FIELD, STATE_PLAYING},
+      {"paused, pressed", SCREEN_MENU, STATE_PAUSED, false, SCREEN_MENU, STATE_PAUSED},
       {"level done", SCREEN_FIELD, STATE_LEVEL_DONE, true, SCREEN_FIELD, STATE_LEVEL_DONE},
       {"menu", SCREEN_MENU, STATE_PLAYING, true, SCREEN_MENU, STATE_PLAYING},
   };
