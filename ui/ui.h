@@ -11,6 +11,8 @@
 //   zoUIBase           fields, layout rule, the virtual operations and their defaults
 //   zoUIContainer      children, their hover and focus, the input hand-on, modal display
 //   zoLabel, zoRect, zoButton, zoImageButton, createImageButton
+//   zoCheckBox, zoEditField, zoProgressBar
+//   zoArrayEditor, zoArrayEditorF
 //   Registry           gUIElements, the indices, registration, hit test, hover and focus
 //   UI pass and life   initUI, drawUI, shutdownUI
 //   Routers            the nine handlers initUI connects to the shell's signals
@@ -172,6 +174,123 @@ class zoImageButton : public zoButton {  // a texture cell, another while hovere
 zoImageButton* createImageButton(zoUIContainer* parent, int offsetX, float relativeX, int offsetY,
                                  float relativeY, int offsetWidth, float relativeWidth,
                                  int offsetHeight, float relativeHeight, const char* text);
+
+// ---------------------------------------------------------------------------------------------
+// Interactive widgets. Those that follow the mouse while a button is held (the edit field's
+// selection, the slider's drag, the array editors' painting) read their parent's mouse position,
+// which keeps moving while the mouse is anywhere over the parent.
+// ---------------------------------------------------------------------------------------------
+class zoCheckBox : public zoUIBase {  // a box of the element's height, a dot when checked
+ public:
+  explicit zoCheckBox(const char* text) : zoUIBase(text) {}
+  void draw() override;
+  void click() override;  // toggles checked, then emits clicked only
+  const char* className() const override { return "zoCheckBox"; }
+  void writeDumpFields(JsonWriter& writer) const override;
+
+  int checked = 0;
+};
+
+// A one-line field editing the element's text (at most 127 characters): mouse selection, a
+// caret blinking with gTimeMs, and Backspace, Delete, Home, End, Left, Right.
+class zoEditField : public zoUIBase {
+ public:
+  explicit zoEditField(const char* text) : zoUIBase(text) {}
+  void draw() override;
+  void gainFocus() override;
+  void pressLeft() override;
+  void releaseLeft() override;
+  void typeChar(int ch) override;
+  void pressKey(int key, bool firstPress) override;
+  const char* className() const override { return "zoEditField"; }
+  void writeDumpFields(JsonWriter& writer) const override;
+
+  // The selected characters, copied when a mouse selection ends. Room for the whole text.
+  char selectionText[UI_TEXT_CAPACITY] = {};
+  bool selecting = false;
+  int selStart = 0;
+  int selStartX = 0;  // pixels from the text origin, 4 pixels right of the left edge
+  int selEnd = 0;
+  int selEndX = 0;
+  int caret = 0;
+  int caretX = 0;
+
+ private:
+  int textLength() const;
+  void clampToText();
+  void clearSelection();
+  void removeSelection();
+  int caretUnderParentMouse(int& caretPixel) const;
+};
+
+// A horizontal slider: track, ticks, a knob dragged while pressed, the value printed on it.
+class zoProgressBar : public zoUIBase {
+ public:
+  explicit zoProgressBar(const char* text);  // then setRange(0, 0, 0)
+  void draw() override;
+  const char* className() const override { return "zoProgressBar"; }
+  void writeDumpFields(JsonWriter& writer) const override;
+
+  // Stores the three, range = maximum - minimum, fraction from value, emits valueChanged(value).
+  // With an empty range the knob stands at the left end (fraction 0).
+  void setRange(float minimum, float maximum, float value);
+
+  float minimum = 0.0f;
+  float maximum = 0.0f;
+  float range = 0.0f;
+  float value = 0.0f;
+  float fraction = 0.0f;  // knob position, 0 left to 1 right
+  int steps = 0;          // snap positions including both ends; 1 or less: no snapping
+
+ private:
+  void followParentMouse();
+};
+
+// A row of 256 thin bars showing the application's ints; the left button paints the bar under
+// the mouse to the mouse height, the right button zeroes it. With mirror set, entries 1 to 126
+// are copied onto 255 down to 130 after every edit.
+class zoArrayEditor : public zoUIBase {
+ public:
+  explicit zoArrayEditor(const char* text) : zoUIBase(text) {}
+  void draw() override;
+  void pressLeft() override;
+  void releaseLeft() override;
+  void pressRight() override;
+  const char* className() const override { return "zoArrayEditor"; }
+  void writeDumpFields(JsonWriter& writer) const override;
+
+  void setValues(const int* source);  // copies 256 ints
+
+  int* values = nullptr;  // the application's 256 ints
+  int mirror = 0;
+  int scale = 1;  // entry = bar height in 1/256 of the widget's height, times scale
+  int column = 0;
+  int lastColumn = 0;
+  int painting = 0;
+};
+
+// The same for length floats, drawn against maximum at the widget's full height.
+class zoArrayEditorF : public zoUIBase {
+ public:
+  explicit zoArrayEditorF(const char* text) : zoUIBase(text) {}
+  void draw() override;
+  void pressLeft() override;
+  void releaseLeft() override;
+  void pressRight() override;
+  const char* className() const override { return "zoArrayEditorF"; }
+  void writeDumpFields(JsonWriter& writer) const override;
+
+  // Copies the first 256 ints (fewer if length is smaller), each converted to float.
+  void setValues(const int* source);
+
+  float* values = nullptr;  // the application's length floats
+  int mirror = 0;
+  int length = 1;
+  float maximum = 1.0f;
+  int column = 0;
+  int lastColumn = 0;
+  int painting = 0;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Registry of top-level elements. Index 0 is the placeholder after initUI, so the hover, focus

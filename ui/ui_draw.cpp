@@ -24,6 +24,10 @@ void fillRect(int w, int h) {
 
 void outlineRect(int w, int h, float lineWidth) {
   glLineWidth(lineWidth);
+  outlineRectCurrentWidth(w, h);
+}
+
+void outlineRectCurrentWidth(int w, int h) {
   glBegin(GL_LINE_LOOP);
   glVertex2i(0, 0);
   glVertex2i(0, h);
@@ -63,4 +67,63 @@ void texturedRect(int w, int h, unsigned int texture, float u0, float v0, float 
 
 void disableTexturing() {
   glDisable(GL_TEXTURE_2D);
+}
+
+void fillQuad(int x0, int y0, int x1, int y1) {
+  beginQuads();
+  quadVertices(x0, y0, x1, y1);
+  endQuads();
+}
+
+void fillQuadShaded(int x0, int y0, int x1, int y1, const zoColor& atY0, const zoColor& atY1) {
+  glBegin(GL_QUADS);
+  setColor(atY0);
+  glVertex2i(x0, y0);
+  glVertex2i(x1, y0);
+  setColor(atY1);
+  glVertex2i(x1, y1);
+  glVertex2i(x0, y1);
+  glEnd();
+}
+
+void beginQuads() {
+  glBegin(GL_QUADS);
+}
+
+void quadVertices(int x0, int y0, int x1, int y1) {
+  glVertex2i(x0, y0);
+  glVertex2i(x0, y1);
+  glVertex2i(x1, y1);
+  glVertex2i(x1, y0);
+}
+
+void endQuads() {
+  glEnd();
+}
+
+void drawLine(int x0, int y0, int x1, int y1) {
+  glBegin(GL_LINES);
+  glVertex2i(x0, y0);
+  glVertex2i(x1, y1);
+  glEnd();
+}
+
+void setLineWidth(float width) {
+  glLineWidth(width);
+}
+
+void setPointSize(float size) {
+  glPointSize(size);
+}
+
+void beginPoints() {
+  glBegin(GL_POINTS);
+}
+
+void pointVertex(float x, float y) {
+  glVertex2f(x, y);
+}
+
+void endPoints() {
+  glEnd();
 }

@@ -60,3 +60,43 @@ void writeUIDump(JsonWriter& writer) {
   writer.endArray();
   writer.endObject();
 }
+
+void zoCheckBox::writeDumpFields(JsonWriter& writer) const {
+  writer.field("checked", checked);
+}
+
+void zoEditField::writeDumpFields(JsonWriter& writer) const {
+  writer.field("caret", caret);
+  writer.field("caretX", caretX);
+  writer.field("selStart", selStart);
+  writer.field("selEnd", selEnd);
+  writer.field("selecting", selecting);
+  writer.field("selectionText", selectionText);
+}
+
+void zoProgressBar::writeDumpFields(JsonWriter& writer) const {
+  writer.field("value", value);
+  writer.field("fraction", fraction);
+  writer.field("steps", steps);
+}
+
+namespace {
+template <class Editor>
+void writeArrayEditorFields(JsonWriter& writer, const Editor& e, int count) {
+  writer.field("column", e.column);
+  writer.field("painting", e.painting);
+  writer.field("mirror", e.mirror);
+  writer.key("values");
+  writer.beginArray();
+  for (int i = 0; e.values != nullptr && i < count; ++i) writer.value(e.values[i]);
+  writer.endArray();
+}
+}  // namespace
+
+void zoArrayEditor::writeDumpFields(JsonWriter& writer) const {
+  writeArrayEditorFields(writer, *this, 256);
+}
+
+void zoArrayEditorF::writeDumpFields(JsonWriter& writer) const {
+  writeArrayEditorFields(writer, *this, length);
+}

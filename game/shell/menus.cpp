@@ -138,6 +138,10 @@ struct MenuButtons {
 // Hidden for good: a stage-advance button and a slider that nothing reads.
 void buildDebugPanel(MenuButtons& b) {
   gPanelDebug = createPanel({-210, 10, 200, -20, 1.0f, 0.0f, 0.0f, 1.0f}, false);
+  zoProgressBar* slider =
+      addWidget(gPanelDebug, new zoProgressBar("Button"), {4, 4, 80, 20, 0, 0, 0, 0});
+  slider->setRange(0.0f, 4.0f, 0.0f);  // nothing listens to its valueChanged yet
+  slider->steps = 5;
   b.debug = addWidget(gPanelDebug, new zoButton("Button"), {4, 40, 80, 20, 0, 0, 0, 0});
 }
 

@@ -40,3 +40,27 @@ configure_and_build() {
   cmake -S "$IRONFLAG_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   ninja -C "$dir"
 }
+
+# Starts a private Xvfb when DISPLAY is unset and exports its DISPLAY; sets xvfb_pid (empty when
+# a display was there already). The caller stops it: kill "$xvfb_pid".
+start_xvfb_if_no_display() {
+  xvfb_pid=
+  [[ -n ${DISPLAY:-} ]] && return 0
+  local display_file
+  display_file=$(mktemp)
+  # Xvfb picks a free display itself and writes its number to fd 3.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -r -nolisten tcp 3>"$display_file" \
+    >/dev/null 2>&1 </dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s $display_file ]] && break
+    sleep 0.1
+  done
+  if [[ ! -s $display_file ]]; then
+    echo "Xvfb did not start" >&2
+    rm -f "$display_file"
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+}

@@ -11,6 +11,7 @@
 //   Stage scroll
 //   Resize
 //   Keyboard commands
+//   Menus
 //   Level start
 //   Drawing
 //   State dump
@@ -29,6 +30,7 @@
 #include "game/shell/assets.h"
 #include "game/shell/game_dump.h"
 #include "game/shell/keys.h"
+#include "game/shell/menus.h"
 #include "game/shell/play_state.h"
 #include "game/shell/setup.h"
 #include "game/world/bullet.h"
@@ -120,6 +122,17 @@ void expectIntroThenLoops() {
 const char* lastSoundFile() {
   int n = soundPlayCount();
   return n == 0 ? "" : soundPlayAt(n - 1).file;
+}
+
+// The one menu panel that is visible, or null when none is; more than one fails the test.
+zoUIContainer* visibleMenuPanel() {
+  zoUIContainer* shown = nullptr;
+  for (int i = 0; i < MENU_PANEL_COUNT; ++i) {
+    if (!menuPanel(i)->visible) continue;
+    EXPECT_EQ(shown, nullptr) << "two menu panels visible";
+    shown = menuPanel(i);
+  }
+  return shown;
 }
 
 // Every test starts from a fresh level 0 in the playing state with the music stopped and its
@@ -282,20 +295,27 @@ TEST_F(FlowTest, TimedStatesEndWithTheirActions) {
     uint32_t frameMs;
     int expectState, expectScreen, expectLevel;
     float expectProgress;
+    zoUIContainer* const* expectPanel;  // the panel shown at the end, null for none
   } cases[] = {
-      {"intro runs on", STATE_INTRO, 0, 0.5f, 10, STATE_INTRO, SCREEN_FIELD, 0, 0.505f},
-      {"intro exactly at 1 stays", STATE_INTRO, 0, 0.5f, 1000, STATE_INTRO, SCREEN_FIELD, 0, 1.0f},
-      {"intro ends in play", STATE_INTRO, 0, 0.995f, 20, STATE_PLAYING, SCREEN_FIELD, 0, 1.005f},
-      {"level 0 done", STATE_LEVEL_DONE, 0, 0.999f, 10, STATE_LEVEL_DONE, SCREEN_MENU, 1, 1.004f},
-      {"level 1 done", STATE_LEVEL_DONE, 1, 0.999f, 10, STATE_LEVEL_DONE, SCREEN_MENU, 2, 1.004f},
-      {"last level done", STATE_LEVEL_DONE, 2, 0.999f, 10, STATE_LEVEL_DONE, SCREEN_MENU, 2,
-       1.004f},
-      {"game over", STATE_GAME_OVER, 0, 0.999f, 10, STATE_GAME_OVER, SCREEN_MENU, 0, 1.004f},
-      {"paused stands still", STATE_PAUSED, 0, 0.4f, 500, STATE_PAUSED, SCREEN_FIELD, 0, 0.4f},
+      {"intro runs on", STATE_INTRO, 0, 0.5f, 10, STATE_INTRO, SCREEN_FIELD, 0, 0.505f, nullptr},
+      {"intro exactly at 1 stays", STATE_INTRO, 0, 0.5f, 1000, STATE_INTRO, SCREEN_FIELD, 0, 1.0f,
+       nullptr},
+      {"intro ends in play", STATE_INTRO, 0, 0.995f, 20, STATE_PLAYING, SCREEN_FIELD, 0, 1.005f,
+       nullptr},
+      {"level 0 done", STATE_LEVEL_DONE, 0, 0.999f, 10, STATE_LEVEL_DONE, SCREEN_MENU, 1, 1.004f,
+       &gPanelLevelDone},
+      {"level 1 done", STATE_LEVEL_DONE, 1, 0.999f, 10, STATE_LEVEL_DONE, SCREEN_MENU, 2, 1.004f,
+       &gPanelLevelDone},
+      {"last level done", STATE_LEVEL_DONE, 2, 0.999f, 10, STATE_LEVEL_DONE, SCREEN_MENU, 2, 1.004f,
+       &gPanelWin},
+      {"game over", STATE_GAME_OVER, 0, 0.999f, 10, STATE_GAME_OVER, SCREEN_MENU, 0, 1.004f,
+       &gPanelGameOver},
+      {"paused stands still", STATE_PAUSED, 0, 0.4f, 500, STATE_PAUSED, SCREEN_FIELD, 0, 0.4f,
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    gScreen = SCREEN_FIELD;
+    setScreen(SCREEN_FIELD);
     gPlayState = c.state;
     gStateProgress = c.progress;
     gLevel = c.level;
@@ -305,6 +325,7 @@ TEST_F(FlowTest, TimedStatesEndWithTheirActions) {
     EXPECT_EQ(gScreen, c.expectScreen);
     EXPECT_EQ(gLevel, c.expectLevel);
     EXPECT_NEAR(gStateProgress, c.expectProgress, 1e-5);
+    EXPECT_EQ(visibleMenuPanel(), c.expectPanel ? *c.expectPanel : nullptr);
   }
 }
 
@@ -512,7 +533,7 @@ TEST_F(FlowTest, EscapePausesOnReleaseOnlyInPlayAndResumesOnThePausePanel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    gScreen = c.screen;
+    setScreen(c.screen);
     gPlayState = c.state;
     if (c.keyUp)
       onGameKeyUp(VK_ESCAPE);
@@ -520,6 +541,8 @@ TEST_F(FlowTest, EscapePausesOnReleaseOnlyInPlayAndResumesOnThePausePanel) {
       onGameKeyDown(VK_ESCAPE, 1);
     EXPECT_EQ(gScreen, c.expectScreen);
     EXPECT_EQ(gPlayState, c.expectState);
+    EXPECT_EQ(visibleMenuPanel(),
+              c.expectState == STATE_PAUSED && c.state == STATE_PLAYING ? gPanelPause : nullptr);
   }
 }
 
@@ -549,6 +572,71 @@ TEST_F(FlowTest, FunctionKeysActOnFirstPressOnly) {
   EXPECT_EQ(gLevel, 0);
   EXPECT_EQ(gStage, 0);
   EXPECT_EQ(gLives, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus: the switches act on the seven menu panels only; the button handlers.
+// ---------------------------------------------------------------------------------------------
+TEST_F(FlowTest, PanelSwitchesLeaveTheDebugPanelAndTheFullScreenButtonAlone) {
+  gPanelDebug->visible = true;  // a marker: neither switch may touch it
+  for (int i = 0; i < MENU_PANEL_COUNT; ++i) {
+    SCOPED_TRACE(i);
+    showPanel(menuPanel(i));
+    EXPECT_EQ(visibleMenuPanel(), menuPanel(i));
+    EXPECT_EQ(gScreen, SCREEN_FIELD);  // showPanel keeps the screen
+  }
+  setScreen(SCREEN_MENU);
+  EXPECT_EQ(visibleMenuPanel(), nullptr);
+  EXPECT_TRUE(gPanelDebug->visible);
+  EXPECT_TRUE(gBtnFullscreen->visible);
+  gPanelDebug->visible = false;
+}
+
+TEST_F(FlowTest, MenuHandlersSwitchScreensPanelsAndLevels) {
+  const struct {
+    const char* name;
+    void (*handler)();
+    int screen, state, level;
+    int expectScreen, expectState, expectLevel;
+    zoUIContainer* const* expectPanel;
+  } cases[] = {
+      {"start", onStartGame, SCREEN_MENU, STATE_GAME_OVER, 2, SCREEN_FIELD, STATE_INTRO, 0,
+       nullptr},
+      {"level button (tag ignored)", [] { onStartGame(2); }, SCREEN_MENU, STATE_PAUSED, 1,
+       SCREEN_FIELD, STATE_INTRO, 0, nullptr},
+      {"next level", onNextLevel, SCREEN_MENU, STATE_LEVEL_DONE, 2, SCREEN_FIELD, STATE_INTRO, 2,
+       nullptr},
+      {"resume", onResume, SCREEN_MENU, STATE_PAUSED, 0, SCREEN_FIELD, STATE_PLAYING, 0, nullptr},
+      {"about", onShowAbout, SCREEN_MENU, STATE_LEVEL_DONE, 2, SCREEN_MENU, STATE_LEVEL_DONE, 2,
+       &gPanelAbout},
+      {"back to main", onBackToMain, SCREEN_MENU, STATE_LEVEL_DONE, 2, SCREEN_MENU,
+       STATE_LEVEL_DONE, 2, &gPanelMain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setScreen(c.screen);
+    showPanel(gPanelPause);
+    gPlayState = c.state;
+    gLevel = c.level;
+    c.handler();
+    EXPECT_EQ(gScreen, c.expectScreen);
+    EXPECT_EQ(gPlayState, c.expectState);
+    EXPECT_EQ(gLevel, c.expectLevel);
+    EXPECT_EQ(visibleMenuPanel(), c.expectPanel ? *c.expectPanel : nullptr);
+  }
+}
+
+TEST_F(FlowTest, DebugButtonAdvancesTheStageOnlyOnTheField) {
+  setScreen(SCREEN_MENU);
+  const int plays = soundPlayCount();
+  onDebugButton();
+  EXPECT_EQ(soundPlayCount(), plays + 1);
+  EXPECT_STREQ(lastSoundFile(), "ka_stageup.wav");
+  EXPECT_EQ(gStage, 0);
+  setScreen(SCREEN_FIELD);
+  onDebugButton();
+  EXPECT_EQ(gStage, 1);
+  EXPECT_EQ(gScrolling, 1);
 }
 
 // ---------------------------------------------------------------------------------------------
