@@ -55,7 +55,7 @@ void runFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   gFrameSignal.emit();
-  // The UI pass restores the matrices it changes, so the handlers below see the game's again.
+  // The UI pass restores the matrices it changes.
   if (gUIPass != nullptr) gUIPass();
   gAfterUISignal.emit();
   gPlatform->swapBuffers(gDeviceContext);

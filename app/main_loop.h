@@ -7,8 +7,8 @@ extern uint32_t gTimeMs;        // ms since window creation; set once per pass, 
 extern uint32_t gFrameMs;       // length of the last pass in ms
 extern uint32_t gStartStampMs;  // tick count taken at window creation
 
-// The UI pass of the frame, between gFrameSignal and gAfterUISignal. The shell knows no toolkit:
-// the application that starts one sets this in its set-up (null: no UI pass).
+// The UI pass, run by the frame between gFrameSignal and gAfterUISignal. The toolkit sits above
+// the shell, so it installs its pass when it starts (null: no toolkit, no pass).
 extern void (*gUIPass)();
 
 void updateClock(uint32_t now);

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "app/main_loop.h"
 #include "app/window.h"
 #include "ui/ui.h"
 #include "ui/ui_internal.h"
@@ -170,6 +171,7 @@ void initUI() {
   gRightUpSignal.connect(routeRightUp);
   gMouseMoveSignal.connect(routeMouseMove);
   gResizeSignal.connect(routeResize);
+  gUIPass = drawUI;
 }
 
 void drawUI() {
@@ -204,6 +206,7 @@ void drawUI() {
 
 void shutdownUI() {
   std::printf("\n");
+  gUIPass = nullptr;
   // Every element reaches index 0 by moving from the end of the list, so a container's own
   // attempt to leave the registry finds nothing to do; this loop does all the removing.
   gShuttingDown = true;

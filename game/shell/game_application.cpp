@@ -1,7 +1,6 @@
 // The game as an application of the shell.
 #include "game/shell/game_application.h"
 
-#include "app/main_loop.h"
 #include "app/platform/json_writer.h"
 #include "game/shell/game_dump.h"
 #include "game/shell/setup.h"
@@ -14,11 +13,9 @@ namespace {
 void setUpGame() {
   initUI();  // first, so the toolkit's handlers run before the game's on every signal
   setupGame();
-  gUIPass = drawUI;
 }
 
 void tearDownGame() {
-  gUIPass = nullptr;  // the main loop has ended; no frame may draw the elements destroyed here
   destroyAllObjects();
   shutdownUI();
 }

@@ -140,7 +140,7 @@ void buildDebugPanel(MenuButtons& b) {
   gPanelDebug = createPanel({-210, 10, 200, -20, 1.0f, 0.0f, 0.0f, 1.0f}, false);
   zoProgressBar* slider =
       addWidget(gPanelDebug, new zoProgressBar("Button"), {4, 4, 80, 20, 0, 0, 0, 0});
-  slider->setRange(0.0f, 4.0f, 0.0f);  // nothing listens to its valueChanged yet
+  slider->setRange(0.0f, 4.0f, 0.0f);  // emits valueChanged to no one
   slider->steps = 5;
   b.debug = addWidget(gPanelDebug, new zoButton("Button"), {4, 40, 80, 20, 0, 0, 0, 0});
 }
