@@ -6,7 +6,7 @@
 #include "app/platform/sdl_platform.h"
 
 int runOnDesktop(const zoApplication& application) {
-  enterExecutableFolderIfMediaMissing(executablePath());
+  if (!enterGameFolder(executablePath())) return 1;
   static SdlPlatform platform;
   gPlatform = &platform;
   return runApplication(application);

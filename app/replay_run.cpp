@@ -18,6 +18,7 @@
 #include "app/shell_dump.h"
 #include "audio/audio.h"
 #include "audio/audio_dump.h"
+#include "audio/loopback.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
   char cwd[4096];
   if (!getcwd(cwd, sizeof cwd)) return;
   for (ReplayCommand& command : commands) {
-    bool output = command.op == ReplayOp::Screenshot || command.op == ReplayOp::Dump;
-    if (output && !command.text.empty() && command.text[0] != '/') {
+    if (replayOpWritesFile(command.op) && !command.text.empty() && command.text[0] != '/') {
       command.text = std::string(cwd) + "/" + command.text;
     }
   }
@@ -72,14 +72,17 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
     return 2;
   }
   anchorOutputPaths(commands);
-  enterExecutableFolderIfMediaMissing(executablePath());
+  if (!enterGameFolder(executablePath())) return 1;
 
   static ScriptedPlatform platform(std::move(commands));
   gPlatform = &platform;
   gScriptedPlatform = &platform;
   gReplayedApplication = &application;
   gReplayDumpHook = writeReplayDump;
-  gAudioLogClock = [] { return gTimeMs; };  // play log stamps on the virtual clock
+  // Play log stamps: the virtual time at which the sound enters the mix. In a key handler that
+  // is one step past gTimeMs, which the pass updates only after its messages.
+  gAudioLogClock = [] { return gPlatform->tickCount() - gStartStampMs; };
+  useLoopbackSoundForScriptedRun();
   runApplication(application);
 
   if (platform.commandsNotRun() > 0) {

@@ -23,6 +23,7 @@ ALuint gSources[MAX_SOURCES] = {};
 int gSourceCount = 0;
 int gNextSource = 0;
 uint32_t (*gAudioLogClock)() = nullptr;
+ALCdevice* (*gOutputDeviceOpener)(const ALCint*& contextAttributes) = nullptr;
 
 namespace {
 
@@ -65,7 +66,13 @@ void createSources() {
 // Device and sources
 // ---------------------------------------------------------------------------------------------
 void initAudio() {
-  initAudioOnDevice(alcOpenDevice(nullptr));
+  if (gOutputDeviceOpener == nullptr) {
+    initAudioOnDevice(alcOpenDevice(nullptr));
+    return;
+  }
+  const ALCint* attributes = nullptr;
+  ALCdevice* device = gOutputDeviceOpener(attributes);
+  initAudioOnDevice(device, attributes);
 }
 
 void initAudioOnDevice(ALCdevice* device, const ALCint* contextAttributes) {

@@ -30,9 +30,13 @@ extern ALuint gSources[MAX_SOURCES];  // the effect pool
 extern int gSourceCount;              // valid entries of gSources (0 when no device opened)
 extern int gNextSource;               // pool index the next play uses
 
-// Opens the default output device, makes a context current and creates the sources. Without a
-// device the pool shrinks to zero and "ERROR: Can't create audio sources. " is printed.
+// Opens the output device, makes a context current and creates the sources. Without a device
+// the pool shrinks to zero and "ERROR: Can't create audio sources. " is printed.
 void initAudio();
+// How initAudio opens its device, and the context attributes that device needs (null for
+// none). Null, as in the game: the system's default output device. Scripted runs put the
+// loopback device here, which mixes on their virtual clock.
+extern ALCdevice* (*gOutputDeviceOpener)(const ALCint*& contextAttributes);
 // The same on a device the caller opened, with context attributes (a loopback device in tests
 // needs its render format there); a null device means no device.
 void initAudioOnDevice(ALCdevice* device, const ALCint* contextAttributes = nullptr);

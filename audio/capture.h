@@ -18,7 +18,9 @@ extern int gCaptureChunk;          // frames fetched per poll
 extern int gCaptureAvailable;      // frames the device reported at the last poll
 extern uint8_t gCaptureBuffer[CAPTURE_BUFFER_BYTES];
 
-// A chunk that would not fit gCaptureBuffer in the given format is cut to what fits. A second
+// A chunk that would not fit gCaptureBuffer in the given format is cut to what fits. A format
+// whose frame size the unit does not know (compressed, double or B-format ones) opens nothing:
+// capture is on, as with a device that cannot be opened, and the poll fetches nothing. A second
 // start while capturing is ignored.
 void startCapture(int frequency, int format, int chunk);
 // Stops and closes the device and disconnects the poll; does nothing while idle.

@@ -3,11 +3,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <vector>
+
 namespace {
 
-bool mediaFolderVisible() {
-  struct stat info;
-  return stat("../media", &info) == 0 && S_ISDIR(info.st_mode);
+// The folder above path, by its text: "/a/b" gives "/a", "/a" and "/" give "/".
+std::string parentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string mediaFolderOf(const std::string& folder) {
+  std::string parent = parentOf(folder);
+  return parent == "/" ? "/media" : parent + "/media";
+}
+
+std::string workingDirectory() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
 }  // namespace
@@ -19,11 +34,29 @@ std::string executablePath() {
   return std::string(buffer, static_cast<size_t>(length));
 }
 
-bool enterExecutableFolderIfMediaMissing(const std::string& executable) {
-  if (mediaFolderVisible()) return true;
-  size_t slash = executable.rfind('/');
-  if (slash == std::string::npos) return false;
-  std::string folder = slash == 0 ? "/" : executable.substr(0, slash);
-  if (chdir(folder.c_str()) != 0) return false;
-  return mediaFolderVisible();
+bool folderSeesMedia(const std::string& folder) {
+  std::string probe = folder + "/../media/" + MEDIA_PROBE_FILE;
+  struct stat info;
+  return stat(probe.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         access(probe.c_str(), R_OK) == 0;
+}
+
+// The places are tried in order; the first from which ../media holds the game's files becomes
+// the working directory.
+bool enterGameFolder(const std::string& executable) {
+  std::vector<std::string> candidates;
+  std::string here = workingDirectory();
+  if (!here.empty()) candidates.push_back(here);
+  if (!executable.empty()) candidates.push_back(parentOf(executable));
+  for (const std::string& folder : candidates) {
+    if (folderSeesMedia(folder)) return folder == here || chdir(folder.c_str()) == 0;
+  }
+  std::string tried;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (i > 0 && candidates[i] == candidates[0]) continue;
+    tried += (i == 0 ? " in " : " nor in ") + mediaFolderOf(candidates[i]);
+  }
+  std::fprintf(stderr, "ironflag: no game media%s (looked for %s)\n", tried.c_str(),
+               MEDIA_PROBE_FILE);
+  return false;
 }

@@ -124,6 +124,7 @@ const CommandShape kShapes[] = {
     {"close", ReplayOp::Close, 0},
     {"screenshot", ReplayOp::Screenshot, 1},
     {"dump", ReplayOp::Dump, 1},
+    {"record", ReplayOp::Record, 1},
 };
 
 class LineChecker {
@@ -201,6 +202,7 @@ bool checkArguments(const std::vector<std::string>& tokens, ReplayCommand& comma
              check.number(2, 0, REPLAY_MAX_CLIENT_SIDE, command.b);
     case ReplayOp::Screenshot:
     case ReplayOp::Dump:
+    case ReplayOp::Record:
       command.text = tokens[1];
       return true;
     case ReplayOp::Close:

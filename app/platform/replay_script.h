@@ -30,7 +30,13 @@ enum class ReplayOp {
   Close,       //
   Screenshot,  // text = file
   Dump,        // text = file
+  Record,      // text = file
 };
+
+// Commands whose argument names a file the run writes.
+inline bool replayOpWritesFile(ReplayOp op) {
+  return op == ReplayOp::Screenshot || op == ReplayOp::Dump || op == ReplayOp::Record;
+}
 
 struct ReplayCommand {
   ReplayOp op = ReplayOp::Close;

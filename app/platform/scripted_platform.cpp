@@ -3,7 +3,7 @@
 // Index
 //   Clock and pass boundaries
 //   Commands
-//   Screenshots and dumps
+//   Screenshots, dumps and recordings
 //   Mouse capture and the virtual cursor
 #include "app/platform/scripted_platform.h"
 
@@ -15,6 +15,7 @@
 #include <utility>
 
 void (*gReplayDumpHook)(FILE* out) = nullptr;
+ReplaySound gReplaySound;
 ScriptedPlatform* gScriptedPlatform = nullptr;
 
 // Real input and close requests never reach a scripted run, so an interrupt (Ctrl-C) must end the
@@ -37,10 +38,19 @@ uint32_t ScriptedPlatform::timeGetTime() {
   return clock_;
 }
 
+// The pass's sound is mixed before the script goes on, so that a dump after the pass sees the
+// sources as they stand at the new time.
 void ScriptedPlatform::sleep(uint32_t) {
   clock_ += step_;
   ++passes_;
+  if (gReplaySound.advance) gReplaySound.advance(step_);
   continueScript(true);
+}
+
+// The main loop has ended: every pass has been mixed, so the recording is complete.
+void ScriptedPlatform::destroyWindow(WindowHandle window) {
+  SdlPlatform::destroyWindow(window);
+  finishRecording();
 }
 
 // Runs commands until one of them asks for passes, or the script ends (then the close request
@@ -138,6 +148,9 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
     case ReplayOp::Dump:
       writeDump(command.text);
       return true;
+    case ReplayOp::Record:
+      startRecording(command.text);
+      return true;
   }
   return true;
 }
@@ -148,7 +161,7 @@ void ScriptedPlatform::fail(int line, const std::string& what) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Screenshots and dumps
+// Screenshots, dumps and recordings
 // ---------------------------------------------------------------------------------------------
 // Reading the frame back costs a few milliseconds, so only the frame that a screenshot will
 // show is read: the last pass before the boundary where the script next runs a screenshot.
@@ -209,6 +222,32 @@ void ScriptedPlatform::writeDump(const std::string& path) {
     std::fputs("{}\n", out);
   }
   if (std::fclose(out) != 0) fail(line, "cannot write " + path + ": " + std::strerror(errno));
+}
+
+// Starting a recording completes the one before it.
+void ScriptedPlatform::startRecording(const std::string& path) {
+  finishRecording();
+  int line = commands_[next_ - 1].line;
+  if (!gReplaySound.record) {
+    fail(line, "cannot record " + path + ": no sound on the virtual clock");
+    return;
+  }
+  std::string error;
+  if (!gReplaySound.record(path, error)) {
+    fail(line, "cannot write " + path + ": " + error);
+    return;
+  }
+  recordLine_ = line;
+  recordPath_ = path;
+}
+
+void ScriptedPlatform::finishRecording() {
+  if (recordLine_ == 0) return;
+  std::string error;
+  if (gReplaySound.finishRecording && !gReplaySound.finishRecording(error)) {
+    fail(recordLine_, "cannot write " + recordPath_ + ": " + error);
+  }
+  recordLine_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The scripted backend of ironflag-replay: the SDL window and OpenGL context of SdlPlatform, a
 // virtual clock, and input messages from a checked script instead of the keyboard and mouse.
 //
-// Both clocks read 100000 at start and move only when the main loop sleeps, by the current step.
+// Both clocks read 100000 at start and move only when the main loop sleeps, by the current step;
+// the runner's sound (gReplaySound) is mixed by the same step there.
 // The script runs at pass boundaries: its leading commands when the main loop first reads the
 // clock, the rest from inside each pass's sleep, after the frame has been presented.
 #pragma once
@@ -18,6 +19,17 @@ constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 // Writes the state dump as one JSON object; set by the runner's main.
 extern void (*gReplayDumpHook)(FILE* out);
 
+// Sound on the virtual clock, installed by the runner (the audio layer sits above this one).
+// advance mixes the milliseconds each pass's sleep moves the clock by, before the script goes
+// on; record sends everything mixed from then on to a WAV file; finishRecording completes it
+// when the main loop ends. Both give false and a reason when the file cannot be written.
+struct ReplaySound {
+  void (*advance)(uint32_t ms) = nullptr;
+  bool (*record)(const std::string& path, std::string& error) = nullptr;
+  bool (*finishRecording)(std::string& error) = nullptr;
+};
+extern ReplaySound gReplaySound;
+
 class ScriptedPlatform : public SdlPlatform {
  public:
   explicit ScriptedPlatform(std::vector<ReplayCommand> commands);
@@ -26,6 +38,7 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t timeGetTime() override;
   void sleep(uint32_t ms) override;
   void swapBuffers(DeviceContext deviceContext) override;
+  void destroyWindow(WindowHandle window) override;
 
   void setCapture(WindowHandle window) override;
   void releaseCapture() override;
@@ -59,6 +72,8 @@ class ScriptedPlatform : public SdlPlatform {
   void fail(int line, const std::string& what);
   void writeScreenshot(const std::string& path);
   void writeDump(const std::string& path);
+  void startRecording(const std::string& path);
+  void finishRecording();
 
   std::vector<ReplayCommand> commands_;
   size_t next_ = 0;
@@ -72,6 +87,8 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t runMs_ = 0;
   bool closeQueued_ = false;
   bool runFailed_ = false;
+  int recordLine_ = 0;  // of the record command whose file is open; 0 when none is
+  std::string recordPath_;
   bool leftDown_ = false, rightDown_ = false;
   int cursorX_ = 0, cursorY_ = 0;     // the virtual cursor, screen coordinates
   std::vector<unsigned char> frame_;  // the last presented frame, RGB, bottom row first

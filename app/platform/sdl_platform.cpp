@@ -218,9 +218,49 @@ SdlPlatform::~SdlPlatform() {
   if (window_) destroyWindow(window_);
 }
 
+namespace {
+
+// Video drivers that show no window on any screen. SDL falls back to them when no display can be
+// reached (DISPLAY unset, as over SSH), and the game would then run unseen and never end; they
+// are used only when asked for by name in SDL_VIDEODRIVER, as tests of fixed-size drawing do.
+constexpr const char* SCREENLESS_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+bool showsOnAScreen(const char* driver) {
+  for (const char* screenless : SCREENLESS_DRIVERS) {
+    if (SDL_strcasecmp(driver, screenless) == 0) return false;
+  }
+  return true;
+}
+
+// SDL's drivers that show a real window (X11, Wayland, KMS/DRM...), in its order of preference,
+// as the comma-separated list its driver hint reads.
+void screenDrivers(char* list, size_t capacity) {
+  list[0] = '\0';
+  size_t used = 0;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver == nullptr || !showsOnAScreen(driver)) continue;
+    int wrote = std::snprintf(list + used, capacity - used, "%s%s", used > 0 ? "," : "", driver);
+    if (wrote < 0 || static_cast<size_t>(wrote) >= capacity - used) break;
+    used += static_cast<size_t>(wrote);
+  }
+}
+
+}  // namespace
+
 bool SdlPlatform::ensureVideo() {
   if (videoReady_) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (requested == nullptr || requested[0] == '\0') {
+    char drivers[256];
+    screenDrivers(drivers, sizeof drivers);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+    if (drivers[0] == '\0' || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::snprintf(error_, sizeof error_, "no display to show it on (%s)",
+                    drivers[0] == '\0' ? "SDL has no driver for one" : SDL_GetError());
+      return false;
+    }
+  } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::snprintf(error_, sizeof error_, "%s", SDL_GetError());
     return false;
   }

@@ -1,9 +1,10 @@
-// Plain functions of the shell: the clocks across the 2^32 wrap, and the media-folder fallback.
+// Plain functions of the shell: the clocks across the 2^32 wrap, and finding the media folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/main_loop.h"
@@ -38,17 +39,19 @@ TEST(Clock, TimeAndFrameLengthWrapWithTheClock) {
   EXPECT_EQ(gFrameMs, 10u);
 }
 
-// A temporary tree: root/bin/ironflag (the executable's folder) and root/media, and a folder
-// elsewhere with no ../media.
+// A temporary tree: root/bin/ironflag (the executable's folder) and root/media with the game's
+// files, a folder elsewhere whose ../media is empty (as /media is, seen from / on Debian), and
+// one with no ../media at all.
 class MediaFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/ironflag-media-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
-    std::filesystem::create_directories(root_ + "/bin");
-    std::filesystem::create_directories(root_ + "/media");
-    std::filesystem::create_directories(root_ + "/elsewhere/deep");
+    for (const char* folder : {"/bin", "/media", "/empty/media", "/empty/deep", "/bare/deep"}) {
+      std::filesystem::create_directories(root_ + folder);
+    }
+    std::ofstream(root_ + "/media/" + MEDIA_PROBE_FILE) << "BM";
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     saved_ = cwd;
@@ -62,25 +65,51 @@ class MediaFolder : public ::testing::Test {
   std::string root_, saved_;
 };
 
-TEST_F(MediaFolder, MovesToTheExecutablesFolderOnlyWhenMediaIsMissing) {
-  ASSERT_EQ(chdir((root_ + "/elsewhere/deep").c_str()), 0);
-  EXPECT_TRUE(enterExecutableFolderIfMediaMissing(root_ + "/bin/ironflag"));
-  EXPECT_EQ(cwd(), root_ + "/bin");
-
-  // ../media exists from here (root/elsewhere): the working directory stays.
-  ASSERT_EQ(std::filesystem::create_directories(root_ + "/elsewhere/media"), true);
-  ASSERT_EQ(chdir((root_ + "/elsewhere/deep").c_str()), 0);
-  EXPECT_TRUE(enterExecutableFolderIfMediaMissing(root_ + "/bin/ironflag"));
-  EXPECT_EQ(cwd(), root_ + "/elsewhere/deep");
+TEST_F(MediaFolder, WorkingDirectoryStaysOnlyWhenItsMediaHoldsTheGamesFiles) {
+  struct Case {
+    const char* startIn;  // under root
+    const char* enters;   // under root
+  };
+  const Case cases[] = {
+      {"/bin", "/bin"},
+      {"/empty/deep", "/bin"},  // ../media exists but is not the game's
+      {"/bare/deep", "/bin"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(chdir((root_ + c.startIn).c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(enterGameFolder(root_ + "/bin/ironflag")) << c.startIn;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.startIn;
+    EXPECT_EQ(cwd(), root_ + c.enters) << c.startIn;
+  }
+  // The media of the working directory wins over the executable's.
+  std::filesystem::copy_file(root_ + "/media/" + MEDIA_PROBE_FILE,
+                             root_ + "/empty/media/" + MEDIA_PROBE_FILE);
+  ASSERT_EQ(chdir((root_ + "/empty/deep").c_str()), 0);
+  EXPECT_TRUE(enterGameFolder(root_ + "/bin/ironflag"));
+  EXPECT_EQ(cwd(), root_ + "/empty/deep");
 }
 
-TEST_F(MediaFolder, ReportsWhenNoMediaCanBeFound) {
-  ASSERT_EQ(chdir(root_.c_str()), 0);
-  EXPECT_FALSE(enterExecutableFolderIfMediaMissing(""));
-  EXPECT_FALSE(enterExecutableFolderIfMediaMissing(root_ + "/missing/tool"));
-  EXPECT_EQ(cwd(), root_);
-  EXPECT_FALSE(enterExecutableFolderIfMediaMissing(root_ + "/elsewhere/deep/tool"));
-  EXPECT_EQ(cwd(), root_ + "/elsewhere/deep");  // entered, though it has no ../media either
+TEST_F(MediaFolder, NoMediaAnywhereNamesBothPlacesOnOneLine) {
+  struct Case {
+    std::string executable;
+    std::string line;
+  };
+  const std::string probe = std::string(" (looked for ") + MEDIA_PROBE_FILE + ")\n";
+  const Case cases[] = {
+      {root_ + "/bare/deep/ironflag", "ironflag: no game media in " + root_ +
+                                          "/empty/media nor in " + root_ + "/bare/media" + probe},
+      {root_ + "/empty/deep/ironflag",
+       "ironflag: no game media in " + root_ + "/empty/media" + probe},
+      {"", "ironflag: no game media in " + root_ + "/empty/media" + probe},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(chdir((root_ + "/empty/deep").c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(enterGameFolder(c.executable)) << c.executable;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    EXPECT_EQ(cwd(), root_ + "/empty/deep") << "left where it was";
+  }
 }
 
 TEST(ExecutablePath, IsThisTest) {

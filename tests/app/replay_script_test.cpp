@@ -32,8 +32,9 @@ TEST(ReplayScript, ReadsEveryCommandWithItsArguments) {
       "resize 300 0\n"
       "close\n"
       "screenshot out/a.ppm\n"
-      "dump d.json");
-  ASSERT_EQ(c.size(), 15u);
+      "dump d.json\n"
+      "record r.wav");
+  ASSERT_EQ(c.size(), 16u);
   EXPECT_EQ(c[0].op, ReplayOp::Step);
   EXPECT_EQ(c[0].a, 20);
   EXPECT_EQ(c[0].line, 3);
@@ -56,6 +57,8 @@ TEST(ReplayScript, ReadsEveryCommandWithItsArguments) {
   EXPECT_EQ(c[13].text, "out/a.ppm");
   EXPECT_EQ(c[14].op, ReplayOp::Dump);
   EXPECT_EQ(c[14].line, 17);
+  EXPECT_EQ(c[15].op, ReplayOp::Record);
+  EXPECT_EQ(c[15].text, "r.wav");
 }
 
 TEST(ReplayScript, KeyNamesAndCodes) {

@@ -3,6 +3,7 @@
 #include "audio/capture.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -147,22 +148,39 @@ TEST_F(Capture, WithoutADeviceThePollDoesNothing) {
   EXPECT_EQ(gCapturing, 0);
 }
 
-// A chunk larger than the 8192-byte buffer holds in its format is cut to what fits.
-TEST_F(Capture, ChunkIsClampedToTheBuffer) {
+// A chunk larger than the 8192-byte buffer holds in its format is cut to what fits; a format the
+// unit cannot size opens nothing, so nothing can be written past the buffer.
+TEST_F(Capture, ChunkIsClampedToTheBufferAndUnsizedFormatsAreRefused) {
   struct Case {
     int format, chunk, expected;
+    bool opens;
   };
   const Case cases[] = {
-      {AL_FORMAT_MONO8, 8192, 8192},    {AL_FORMAT_MONO8, 9000, 8192},
-      {AL_FORMAT_MONO16, 4096, 4096},   {AL_FORMAT_MONO16, 4097, 4096},
-      {AL_FORMAT_STEREO8, 5000, 4096},  {AL_FORMAT_STEREO16, 2048, 2048},
-      {AL_FORMAT_STEREO16, 3000, 2048}, {0x1234, 5000, 1024},
-      {AL_FORMAT_MONO8, -5, 0},
+      {AL_FORMAT_MONO8, 8192, 8192, true},          {AL_FORMAT_MONO8, 9000, 8192, true},
+      {AL_FORMAT_MONO16, 4096, 4096, true},         {AL_FORMAT_MONO16, 4097, 4096, true},
+      {AL_FORMAT_STEREO8, 5000, 4096, true},        {AL_FORMAT_STEREO16, 2048, 2048, true},
+      {AL_FORMAT_STEREO16, 3000, 2048, true},       {AL_FORMAT_STEREO_FLOAT32, 5000, 1024, true},
+      {AL_FORMAT_51CHN16, 5000, 682, true},  // 12 bytes a frame
+      {AL_FORMAT_61CHN8, 5000, 1170, true},  // 7 bytes a frame
+      {AL_FORMAT_71CHN32, 1024, 256, true},  // 7.1 float: 32 bytes a frame
+      {AL_FORMAT_71CHN32, 256, 256, true},          {AL_FORMAT_MONO8, -5, 0, true},
+      {AL_FORMAT_MONO_DOUBLE_EXT, 100, 0, false},   {AL_FORMAT_MONO_MULAW_EXT, 100, 0, false},
+      {AL_FORMAT_BFORMAT3D_FLOAT32, 100, 0, false}, {0x1234, 5000, 0, false},
   };
   for (const Case& c : cases) {
+    gMic = StandInMicrophone();
+    gMic.waiting = 100000;
     startCapture(22050, c.format, c.chunk);
     EXPECT_EQ(gCaptureChunk, c.expected) << "format " << c.format << " chunk " << c.chunk;
+    EXPECT_EQ(gMic.opens, c.opens ? 1 : 0) << "format " << c.format;
+    EXPECT_EQ(gCapturing, 1) << "format " << c.format;
+    gFrameSignal.emit();
+    EXPECT_EQ(gMic.fetches.size(), size_t(c.opens ? 1 : 0)) << "format " << c.format;
+    if (!c.opens) {
+      EXPECT_EQ(gMic.queries, 0) << "format " << c.format;
+    }
     stopCapture();
+    EXPECT_EQ(gMic.closes, c.opens ? 1 : 0) << "format " << c.format;
   }
 }
 

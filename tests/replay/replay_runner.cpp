@@ -44,7 +44,8 @@ ReplayRun ReplayRun::scriptFile(const std::string& path, const std::vector<std::
 }
 
 void ReplayRun::start(const std::string& scriptPath, const std::vector<std::string>& env,
-                      const std::string& workDir) {
+                      const std::string& workDir, const std::string& executable) {
+  const std::string program = executable.empty() ? IRONFLAG_REPLAY_PATH : executable;
   std::string outPath = path("stdout.txt"), errPath = path("stderr.txt");
   const std::string& cwd = workDir.empty() ? folder : workDir;
   pid_t pid = fork();
@@ -56,9 +57,14 @@ void ReplayRun::start(const std::string& scriptPath, const std::vector<std::stri
     dup2(outFd, 1);
     dup2(errFd, 2);
     dup2(inFd, 0);
-    for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-    execl(IRONFLAG_REPLAY_PATH, IRONFLAG_REPLAY_PATH, scriptPath.c_str(),
-          static_cast<char*>(nullptr));
+    for (const std::string& entry : env) {
+      if (entry.find('=') == std::string::npos) {
+        unsetenv(entry.c_str());
+      } else {
+        putenv(const_cast<char*>(entry.c_str()));
+      }
+    }
+    execl(program.c_str(), program.c_str(), scriptPath.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int wstatus = 0;

@@ -6,7 +6,8 @@
 //
 // Each run gets a fresh folder, its working directory unless the caller lays out its own
 // (removed afterwards unless IRONFLAG_KEEP_REPLAYS is set): the files a script names land
-// there. Extra environment entries ("NAME=value") may be given, e.g. ALSOFT_DRIVERS=null.
+// there. Extra environment entries ("NAME=value") may be given, e.g. ALSOFT_DRIVERS=null; an
+// entry without "=" removes that variable (e.g. "DISPLAY").
 #pragma once
 
 #include <cstdint>
@@ -31,10 +32,10 @@ class ReplayRun {
   std::string err;  // standard error
   std::string folder;
 
-  // Runs ironflag-replay on the script with workDir (the folder when empty) as its working
-  // directory, and waits for it.
+  // Runs ironflag-replay (or a copy of it at executable) on the script with workDir (the folder
+  // when empty) as its working directory, and waits for it.
   void start(const std::string& scriptPath, const std::vector<std::string>& env = {},
-             const std::string& workDir = "");
+             const std::string& workDir = "", const std::string& executable = "");
 
  private:
   ReplayRun() = default;

@@ -1,7 +1,10 @@
 // ironflag-replay as a whole process: the scripts beside this file, run by the real executable.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/replay/replay_runner.h"
@@ -151,12 +154,85 @@ TEST(ReplayFailures, NoOpenGLWindowNamesTheCauseAndExitsWithStatus1) {
 }
 
 TEST_F(Replay, OutputThatCannotBeWrittenFailsTheRun) {
-  ReplayRun run = ReplayRun::script("pass 1\ndump /nonexistent/x.json\npass 1\ndump ok.json\n");
+  ReplayRun run = ReplayRun::script(
+      "pass 1\ndump /nonexistent/x.json\nrecord /nonexistent/y.wav\npass 1\ndump ok.json\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("ironflag-replay: line 2: cannot write /nonexistent/x.json: "),
-            std::string::npos)
-      << run.err;
+  for (const char* line : {"ironflag-replay: line 2: cannot write /nonexistent/x.json: ",
+                           "ironflag-replay: line 3: cannot write /nonexistent/y.wav: "}) {
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  }
   EXPECT_TRUE(run.exists("ok.json"));  // the run goes on to the end
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start-up: finding the media, and a display to show the window on
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Debian's / holds an empty media folder: from there ../media is /media, which is not the game's.
+TEST_F(Replay, StartedFromTheRootFolderTheGameFindsItsMediaAndPlays) {
+  ReplayRun run = ReplayRun::inNewFolder();
+  ASSERT_FALSE(run.folder.empty());
+  std::ofstream(run.path("test.script"))
+      << "pass 1\nkeydown F5\npass 1\nkeyup F5\npass 5\ndump " << run.path("state.json") << "\n";
+  run.start(run.path("test.script"), {}, "/");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string state = run.file("state.json");
+  EXPECT_EQ(jsonValue(state, "screen"), "255") << "the level started";
+  EXPECT_NE(jsonValue(state, "map").find('B'), std::string::npos) << "level 0's bricks loaded";
+}
+
+TEST(ReplayFailures, NoMediaAnywhereNamesBothPlacesAndExitsWithStatus1) {
+  ReplayRun run = ReplayRun::inNewFolder();
+  ASSERT_FALSE(run.folder.empty());
+  mkdir(run.path("bin").c_str(), 0755);
+  const std::string copy = run.path("bin/ironflag-replay");  // with no media beside it
+  std::ofstream(copy, std::ios::binary) << readWhole(IRONFLAG_REPLAY_PATH);
+  chmod(copy.c_str(), 0755);
+  std::ofstream(run.path("test.script")) << "pass 1\ndump " << run.path("never.json") << "\n";
+  run.start(run.path("test.script"), {}, "/", copy);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ironflag: no game media in /media nor in " + run.folder +
+                         "/media (looked for font16dejavusans.bmp)\n");
+  EXPECT_FALSE(run.exists("never.json"));
+}
+
+// Without a display SDL would fall back to a driver that shows nothing; start-up ends instead.
+// (XDG_RUNTIME_DIR names an empty folder, so that the Wayland client finds no server quietly.)
+TEST(ReplayFailures, NoDisplayNamesTheCauseAndExitsWithStatus1) {
+  ReplayRun run = ReplayRun::inNewFolder();
+  ASSERT_FALSE(run.folder.empty());
+  std::ofstream(run.path("test.script")) << "pass 1\ndump never.json\n";
+  const std::string runtime = "XDG_RUNTIME_DIR=" + run.folder;
+  run.start(run.path("test.script"), {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", runtime});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(
+      run.err.rfind("ironflag: cannot open a window with OpenGL: no display to show it on (", 0),
+      0u)
+      << run.err;
+  EXPECT_NE(run.err.find("x11"), std::string::npos) << "SDL's reason: " << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  EXPECT_FALSE(run.exists("never.json"));
+}
+
+// A driver asked for by name is still used, drawing into no window: fixed-size tests rely on it.
+// Mesa's EGL path, which only this driver takes, keeps a few allocations until exit in a module
+// it has unloaded by then, so the leak check cannot tell them from the program's: it is off here.
+TEST(ReplayFailures, AnOffscreenDriverAskedForByNameStillRuns) {
+  ReplayRun run =
+      ReplayRun::script("pass 1\ndump state.json\n",
+                        {"DISPLAY", "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(jsonValue(run.file("state.json"), "passes"), "1");
 }
 
 }  // namespace

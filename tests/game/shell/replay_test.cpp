@@ -12,6 +12,10 @@
 //   Determinism
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -660,52 +664,74 @@ TEST(GameReplay, PortraitWindowIsMadeSquareAndF11TogglesFullScreen) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Determinism: the same script gives the same game, frame for frame. The music's progress is
-// left out: OpenAL mixes it on the wall clock, not on the runner's virtual one.
+// Determinism: the same script gives the same game, frame for frame, and the same sound, however
+// busy the machine is: sound is mixed on the virtual clock, not on the wall clock.
 // ---------------------------------------------------------------------------------------------
 namespace {
-bool sameJson(const JsonValue& a, const JsonValue& b, const std::string& path, std::string& where) {
-  if (a.type != b.type || a.boolean != b.boolean || a.number != b.number || a.text != b.text ||
-      a.items.size() != b.items.size() || a.members.size() != b.members.size()) {
-    where = path;
-    return false;
-  }
-  for (size_t i = 0; i < a.items.size(); ++i)
-    if (!sameJson(a.items[i], b.items[i], path + "[" + std::to_string(i) + "]", where))
-      return false;
-  for (const auto& [name, value] : a.members) {
-    if (name == "music") continue;
-    if (!b.has(name) || !sameJson(value, b[name], path + "." + name, where)) {
-      if (where.empty()) where = path + "." + name;
-      return false;
+// One spinning process per core, ended by its PID.
+class CpuHog {
+ public:
+  CpuHog() {
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long i = 0; i < (cores > 0 ? cores : 2); ++i) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        for (;;) asm volatile("");
+      }
+      if (pid > 0) pids_.push_back(pid);
     }
   }
-  return true;
-}
+  ~CpuHog() {
+    for (pid_t pid : pids_) kill(pid, SIGKILL);
+    for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  CpuHog(const CpuHog&) = delete;
+  CpuHog& operator=(const CpuHog&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
 }  // namespace
 
-TEST(GameReplay, SameScriptGivesIdenticalDumpsAndScreenshots) {
-  constexpr int DUMPS = 12;
-  ReplayScript s = startAndPlay();
+TEST(GameReplay, SameScriptGivesIdenticalDumpsScreenshotsAndSoundUnderLoad) {
+  constexpr int DUMPS = 12;  // 2.5 s apart: 30 s of play, the music's intro and a loop processed
+  ReplayScript s;
+  s.line("record $OUT/sound.wav");
+  s.passes(1).tap("F5").passes(INTRO_PASSES).dump("intro");
   for (int i = 0; i < DUMPS; ++i) {
-    s.hold(i % 3 == 0 ? "LEFT" : (i % 3 == 1 ? "UP" : "RIGHT"), 20).tap("SPACE").passes(25);
+    s.hold(i % 3 == 0 ? "LEFT" : (i % 3 == 1 ? "UP" : "RIGHT"), 20).tap("SPACE").passes(229);
     s.dump("dump" + std::to_string(i));
     if (i % 4 == 3) s.screenshot("shot" + std::to_string(i / 4));
   }
-  GameRun first = runReplay(s), second = runReplay(s);
-  for (int i = 0; i < DUMPS; ++i) {
-    std::string where;
-    EXPECT_TRUE(sameJson(first.dumpAt(i), second.dumpAt(i), "", where))
-        << "dump " << i << " differs at " << where;
+  GameRun quiet = runReplay(s);
+  GameRun loaded = [&] {
+    CpuHog hog;
+    return runReplay(s);
+  }();
+  for (int i = -1; i < DUMPS; ++i) {
+    const std::string name = (i < 0 ? "intro" : "dump" + std::to_string(i)) + ".json";
+    const std::string a = quiet.fileBytes(name);
+    EXPECT_FALSE(a.empty()) << name;
+    EXPECT_TRUE(a == loaded.fileBytes(name)) << name << " differs";
   }
   for (int i = 0; i < DUMPS / 4; ++i) {
     const std::string name = "shot" + std::to_string(i) + ".ppm";
-    const std::string a = first.fileBytes(name);
+    const std::string a = quiet.fileBytes(name);
     EXPECT_FALSE(a.empty()) << name;
-    EXPECT_TRUE(a == second.fileBytes(name)) << name << " differs";
+    EXPECT_TRUE(a == loaded.fileBytes(name)) << name << " differs";
   }
-  // The run did something worth comparing: shots, explosions, enemies on the move.
-  JsonValue last = first.dumpAt(DUMPS - 1);
+  const std::string sound = quiet.fileBytes("sound.wav");
+  EXPECT_GT(sound.size(), 44u);
+  EXPECT_TRUE(sound == loaded.fileBytes("sound.wav")) << "the recordings differ";
+
+  // The run did something worth comparing: shots, explosions, the music moving through its
+  // queue: the intro is processed 3.64 s after F5 (dump 0 is at 4.6 s), the first loop 14.5 s
+  // later (dump 5 is at 17.1 s, dump 6 at 19.6 s).
+  JsonValue last = quiet.dumpAt(DUMPS - 1);
   EXPECT_GE(soundsPlayed(last, "ka_shoot.wav"), 1);
   EXPECT_GT(last["effects"]["count"].asInt(), 0);
+  const int processed[][2] = {{0, 1}, {5, 1}, {6, 2}, {DUMPS - 1, 2}};
+  EXPECT_EQ(quiet.dump("intro")["music"]["processed"].asInt(), 0);
+  for (const auto& [dump, expected] : processed)
+    EXPECT_EQ(quiet.dumpAt(dump)["music"]["processed"].asInt(), expected) << "dump " << dump;
 }
