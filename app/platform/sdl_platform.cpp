@@ -214,6 +214,7 @@ SdlPlatform::SdlPlatform() = default;
 // allocations, which the sanitizers' leak check, running later, could then neither name nor
 // tell apart from the program's own.
 SdlPlatform::~SdlPlatform() {
+  controllers_.stop();
   if (window_) destroyWindow(window_);
 }
 
@@ -264,6 +265,8 @@ bool SdlPlatform::ensureVideo() {
     return false;
   }
   videoReady_ = true;
+  // Without the game-controller layer the game still runs, from the keyboard.
+  if (takesRealInput()) controllers_.start();
   return true;
 }
 
@@ -656,16 +659,31 @@ void SdlPlatform::queueText(const char* utf8) {
   }
 }
 
+// Controller keys carry no scan code.
+void SdlPlatform::queueKeyChanges(const KeyChanges& changes) {
+  for (int i = 0; i < changes.count; ++i) {
+    const KeyChange& change = changes.items[i];
+    PlatformMessage message;
+    message.window = window_;
+    message.message = change.down ? WM_KEYDOWN : WM_KEYUP;
+    message.wParam = static_cast<uintptr_t>(change.key);
+    message.lParam = packKeyState(0, !change.down || change.repeat, !change.down);
+    queueMessage(message);
+  }
+}
+
 bool SdlPlatform::convertKey(const SDL_Event& event, PlatformMessage& message) {
   int key = virtualKeyOf(event.key.keysym.scancode);
   if (key == 0) return false;
   bool down = event.type == SDL_KEYDOWN;
+  bool repeat = event.key.repeat != 0;
+  if (!controllers_.keyboardKey(key, down, repeat)) return false;
   bool system = key == VK_MENU || key == VK_F10 || (event.key.keysym.mod & KMOD_ALT);
   message.window = window_;
   message.message =
       down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   message.wParam = static_cast<uintptr_t>(key);
-  message.lParam = packKeyState(event.key.keysym.scancode, !down || event.key.repeat, !down);
+  message.lParam = packKeyState(event.key.keysym.scancode, !down || repeat, !down);
   return true;
 }
 
@@ -690,6 +708,11 @@ bool SdlPlatform::convertEvent(const SDL_Event& event, PlatformMessage& message)
     }
   }
   if (!takesRealInput()) return false;
+  KeyChanges changes;
+  if (controllers_.handleEvent(event, changes)) {
+    queueKeyChanges(changes);
+    return false;
+  }
   message.window = window_;
   switch (event.type) {
     case SDL_QUIT:
