@@ -5,6 +5,11 @@
 namespace {
 
 constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [--help] [--version]\n";
+// --help adds the controls, keyboard and game controller, to the usage line.
+constexpr const char* CONTROLS =
+    "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
+    "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder); on the menus\n"
+    "the arrows move between the buttons and Return or Space presses one (A)\n";
 
 CommandLine answer(int exitCode, bool onStandardError, std::string text) {
   CommandLine result;
@@ -25,7 +30,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine options;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    if (std::strcmp(argument, "--help") == 0) return answer(0, false, USAGE);
+    if (std::strcmp(argument, "--help") == 0) {
+      return answer(0, false, std::string(USAGE) + CONTROLS);
+    }
     if (std::strcmp(argument, "--version") == 0) {
       return answer(0, false, std::string("ironflag ") + ironflagVersion() + "\n");
     }

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [--help] [--version]\n";
+constexpr const char* CONTROLS =
+    "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
+    "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder); on the menus\n"
+    "the arrows move between the buttons and Return or Space presses one (A)\n";
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/games/ironflag");
@@ -33,7 +37,7 @@ TEST(CommandLine, StartsOrAnswers) {
       {{"--no-vsync"}, false, 0, false, "", 0},
       {{"--vsync", "--no-vsync"}, false, 0, false, "", 0},
       {{"--no-vsync", "--vsync"}, false, 0, false, "", 1},
-      {{"--help"}, true, 0, false, USAGE, driver},
+      {{"--help"}, true, 0, false, std::string(USAGE) + CONTROLS, driver},
       {{"--version"}, true, 0, false, version, driver},
       {{"--vsync", "--version", "--bogus"}, true, 0, false, version, driver},
       {{"--bogus"},
