@@ -195,15 +195,6 @@ int decodeUtf8(const unsigned char* text, uint32_t& codePoint) {
 
 }  // namespace
 
-// The D-Bus client library that SDL loads keeps one buffer until exit. Only leak-checking builds
-// ask for these; the list of matched suppressions would add lines to standard error.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-
 // ---------------------------------------------------------------------------------------------
 // Window class and window
 // ---------------------------------------------------------------------------------------------

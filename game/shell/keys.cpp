@@ -10,8 +10,10 @@
 #include "game/world/level_start.h"
 #include "game/world/objects.h"
 
+namespace {
+
 // The player has at most one shot in flight; an exploded bullet counts until it is removed.
-static bool playerBulletInFlight() {
+bool playerBulletInFlight() {
   for (int i = 0; i < gObjects.count; ++i) {
     const kaGameObject* object = gObjects[i];
     if (object->kind == KIND_BULLET && static_cast<const kaBullet*>(object)->owner == gPlayer)
@@ -19,6 +21,8 @@ static bool playerBulletInFlight() {
   }
   return false;
 }
+
+}  // namespace
 
 void onGameKeyDown(int key, int firstPress) {
   if (menuKeyDown(key, firstPress) || firstPress == 0) return;

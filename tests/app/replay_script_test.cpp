@@ -1,5 +1,5 @@
 // The script checker of ironflag-replay, as a plain function on text.
-#include "app/platform/replay_script.h"
+#include "app/replay/replay_script.h"
 
 #include <gtest/gtest.h>
 

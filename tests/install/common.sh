@@ -39,9 +39,20 @@ check_game_runs_frames() {
   local command=$1 pid window status=0
   (cd / && exec "$command") >/dev/null 2>"$work/game.err" &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --pid "$pid" 2>/dev/null | head -n1) ||
-    fail "no window from $command"
-  for _ in $(seq 200); do
+  # Waits for the window as long as the game runs, up to a minute on a busy machine.
+  window=
+  for _ in $(seq 600); do
+    window=$(xdotool search --pid "$pid" 2>/dev/null | head -n1) || true
+    [[ -n $window ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -z $window ]]; then
+    kill -0 "$pid" 2>/dev/null && kill -TERM "$pid"
+    wait "$pid" || status=$?
+    fail "no window from $command (status $status): $(cat "$work/game.err")"
+  fi
+  for _ in $(seq 600); do
     xprop -id "$window" WM_NAME 2>/dev/null | grep -q ' fps"' && break
     sleep 0.1
   done

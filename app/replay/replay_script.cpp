@@ -4,7 +4,7 @@
 //   Tokens and numbers
 //   Key names
 //   Commands
-#include "app/platform/replay_script.h"
+#include "app/replay/replay_script.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/replay_script.h"
+#include "app/replay/replay_script.h"
 #include "app/platform/sdl_platform.h"
 
 constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
