@@ -2,9 +2,9 @@
 // more. Messages carry the Windows message numbers, and their wParam/lParam are packed as
 // Windows packs them, so that the window procedure reads them exactly as a Windows program
 // would. Two backends implement the contract: SdlPlatform (a real SDL2 window with an OpenGL
-// compatibility context) and ScriptedPlatform (the same window, a virtual clock and messages
-// from a script). main() selects one through gPlatform before the entry function runs; the shell
-// never knows which one it talks to.
+// compatibility context) and, in the replay room (app/replay/), ScriptedPlatform (the same
+// window, a virtual clock and messages from a script). Each executable selects one through
+// gPlatform before the entry function runs; the shell never knows which one it talks to.
 //
 // Index
 //   Capacities
