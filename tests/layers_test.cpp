@@ -37,10 +37,18 @@ struct Layer {
   const Folders* allowed;
 };
 const Layer kLayers[] = {
-    {"app/base", &kBase},      {"app/platform", &kPlatform}, {"app/sanitizer", &kBase},
-    {"signals", &kSignals},    {"gfx", &kGfx},               {"audio", &kAudio},
-    {"app", &kApp},            {"app/replay", &kReplay},     {"ui", &kUi},
-    {"ui/gallery", &kGallery}, {"game/world", &kGame},       {"game/shell", &kGame},
+    {"app/base", &kBase},
+    {"app/platform", &kPlatform},
+    {"app/sanitizer", &kBase},
+    {"signals", &kSignals},
+    {"gfx", &kGfx},
+    {"audio", &kAudio},
+    {"app", &kApp},
+    {"app/replay", &kReplay},
+    {"ui", &kUi},
+    {"ui/gallery", &kGallery},
+    {"game/world", &kGame},
+    {"game/shell", &kGame},
 };
 
 // Build-time tools may share one table of constants with the game, nothing else of it.
@@ -65,7 +73,8 @@ std::vector<Include> quotedIncludes(const fs::path& file) {
     if (hash == std::string::npos || text.compare(hash, 8, "#include") != 0) continue;
     const size_t open = text.find('"', hash);
     const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
-    if (close != std::string::npos) found.push_back({line, text.substr(open + 1, close - open - 1)});
+    if (close != std::string::npos)
+      found.push_back({line, text.substr(open + 1, close - open - 1)});
   }
   return found;
 }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/base/json_writer.h"
 #include "app/base/whole_file.h"
 #include "app/main_loop.h"
-#include "app/base/json_writer.h"
 #include "app/platform/media_folder.h"
 #include "app/replay/replay_script.h"
 #include "app/replay/scripted_platform.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/replay/replay_script.h"
 #include "app/platform/sdl_platform.h"
+#include "app/replay/replay_script.h"
 
 constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/replay/replay_script.h"
 #include "app/replay/replay_run.h"
+#include "app/replay/replay_script.h"
 #include "game/shell/game_application.h"
 #include "ui/gallery/gallery.h"
 
