@@ -46,6 +46,7 @@ GlContext gRenderContext = nullptr;
 uint32_t gClientWidth = CREATE_WIDTH;
 uint32_t gClientHeight = CREATE_HEIGHT;
 int gFullscreen = 0;
+int gSwapIntervalRequest = SWAP_INTERVAL_DRIVER_DEFAULT;
 
 // ---------------------------------------------------------------------------------------------
 // Start-up failures: without a window or an OpenGL context nothing can be shown, so the process
@@ -125,6 +126,12 @@ void createRenderContext(WindowHandle window, DeviceContext& deviceContext,
   if (!renderContext) failStartup("cannot create an OpenGL context");
   if (!gPlatform->makeCurrent(deviceContext, renderContext)) {
     failStartup("cannot make the OpenGL context current");
+  }
+  // A refused interval is no reason to stop: the game runs at the driver's pace instead.
+  if (gSwapIntervalRequest != SWAP_INTERVAL_DRIVER_DEFAULT &&
+      !gPlatform->setSwapInterval(gSwapIntervalRequest)) {
+    std::fprintf(stderr, "ironflag: cannot set the swap interval to %d: %s\n", gSwapIntervalRequest,
+                 gPlatform->lastError());
   }
   glViewport(0, 0, static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
 }

@@ -11,6 +11,10 @@ extern GlContext gRenderContext;      // current on the main thread from creatio
 extern uint32_t gClientWidth;         // client size last applied by applyResize
 extern uint32_t gClientHeight;
 extern int gFullscreen;  // 1 while the window is in full-screen form
+// The swap interval asked for when the rendering context is made (0 or 1), or
+// SWAP_INTERVAL_DRIVER_DEFAULT to ask for none; set from the command line before start-up.
+constexpr int SWAP_INTERVAL_DRIVER_DEFAULT = -1;
+extern int gSwapIntervalRequest;
 
 void openWindow();
 void createRenderContext(WindowHandle window, DeviceContext& deviceContext,

@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
+
+#include "app/base/whole_file.h"
 
 #include "audio/wav.h"
 
@@ -115,22 +119,15 @@ void shutdownAudio() {
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// The whole file in one malloc'd block (null, size 0 when it cannot be opened or is empty).
-// Running out of memory while loading a sound ends the process, as start-up cannot go on.
-uint8_t* readWholeFile(const char* path, size_t& size) {
-  size = 0;
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
-  uint8_t* bytes = nullptr;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long length = std::ftell(file);
-    if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-      bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
-      if (bytes == nullptr) std::exit(1);
-      size = std::fread(bytes, 1, static_cast<size_t>(length), file);
-    }
+// The whole file, or nothing when it cannot be read. Running out of memory while loading a sound
+// ends the process with status 1, as start-up cannot go on.
+std::vector<uint8_t> readSoundFile(const char* path) {
+  std::vector<uint8_t> bytes;
+  try {
+    readWholeFile(path, bytes);
+  } catch (const std::bad_alloc&) {
+    std::exit(1);
   }
-  std::fclose(file);
   return bytes;
 }
 
@@ -171,13 +168,11 @@ zoSound::~zoSound() {
 
 void zoSound::loadSound(const char* path) {
   std::snprintf(fileName, sizeof fileName, "%s", withoutFolder(path));
-  size_t size = 0;
-  uint8_t* bytes = readWholeFile(path, size);
-  zoWavSamples samples = parseWav(bytes, size);
+  const std::vector<uint8_t> bytes = readSoundFile(path);
+  zoWavSamples samples = parseWav(bytes.data(), bytes.size());
   size_t length = samples.size - samples.size % bytesPerFrame(format);
   alGenBuffers(1, &buffer);
   alBufferData(buffer, format, samples.data, static_cast<ALsizei>(length), frequency);
-  std::free(bytes);
 }
 
 void zoSound::unloadSound() {

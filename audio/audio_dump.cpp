@@ -1,6 +1,6 @@
 #include "audio/audio_dump.h"
 
-#include "app/platform/json_writer.h"
+#include "app/base/json_writer.h"
 #include "audio/audio.h"
 #include "audio/music.h"
 

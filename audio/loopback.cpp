@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/platform/scripted_platform.h"
 #include "audio/audio.h"
 
 namespace {
@@ -192,14 +191,4 @@ bool finishLoopbackRecording(std::string& error) {
     return false;
   }
   return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Scripted runs
-// ---------------------------------------------------------------------------------------------
-void useLoopbackSoundForScriptedRun() {
-  gOutputDeviceOpener = openLoopbackDevice;
-  gReplaySound.advance = renderLoopback;
-  gReplaySound.record = startLoopbackRecording;
-  gReplaySound.finishRecording = finishLoopbackRecording;
 }

@@ -8,7 +8,6 @@
 //   Device       open as the output device of initAudio
 //   Rendering    the samples of a number of milliseconds, remainder carried
 //   Recording    16-bit stereo WAV of what is mixed
-//   Scripted runs
 #pragma once
 
 #include <AL/alc.h>
@@ -45,9 +44,3 @@ bool startLoopbackRecording(const std::string& path, std::string& error);
 // Writes the header's lengths and closes the file; true when nothing is open. False with a
 // reason when a write failed or the sound outgrew what a WAV file can hold (4 GiB).
 bool finishLoopbackRecording(std::string& error);
-
-// ---------------------------------------------------------------------------------------------
-// Scripted runs: makes initAudio open the loopback device and the scripted platform render and
-// record through it.
-// ---------------------------------------------------------------------------------------------
-void useLoopbackSoundForScriptedRun();

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/base/whole_file.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -105,24 +107,6 @@ void upload(const zoPixels& pixels, GLint internalFormat, uint8_t linear, uint8_
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Loaders' file access
-// ---------------------------------------------------------------------------------------------
-
-// Reads the whole file; false when it cannot be opened.
-bool readWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  bytes.clear();
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  std::fclose(file);
-  return true;
 }
 
 }  // namespace

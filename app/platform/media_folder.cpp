@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -41,13 +42,24 @@ bool folderSeesMedia(const std::string& folder) {
          access(probe.c_str(), R_OK) == 0;
 }
 
-// The places are tried in order; the first from which ../media holds the game's files becomes
-// the working directory.
-bool enterGameFolder(const std::string& executable) {
+std::vector<std::string> gameFolderCandidates(const std::string& executable) {
   std::vector<std::string> candidates;
   std::string here = workingDirectory();
   if (!here.empty()) candidates.push_back(here);
-  if (!executable.empty()) candidates.push_back(parentOf(executable));
+  if (!executable.empty()) {
+    const std::string folder = parentOf(executable);
+    candidates.push_back(folder);
+    const std::filesystem::path installed(folder + "/" IRONFLAG_DATADIR_FROM_BINDIR "/media");
+    candidates.push_back(installed.lexically_normal().string());
+  }
+  return candidates;
+}
+
+// The places are tried in order; the first from which ../media holds the game's files becomes
+// the working directory.
+bool enterGameFolder(const std::string& executable) {
+  const std::vector<std::string> candidates = gameFolderCandidates(executable);
+  const std::string here = workingDirectory();
   for (const std::string& folder : candidates) {
     if (folderSeesMedia(folder)) return folder == here || chdir(folder.c_str()) == 0;
   }

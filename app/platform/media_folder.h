@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A file every installation holds (the first the window loads): a ../media folder without it
 // is not the game's.
@@ -13,8 +14,15 @@ std::string executablePath();
 // Whether folder/../media holds the game's files.
 bool folderSeesMedia(const std::string& folder);
 
+// The folders tried, in order: the working directory, the executable's folder (build/bin in the
+// build tree), then the installed media folder itself (<prefix>/share/games/ironflag/media,
+// whose ../media is itself), found from the executable's folder so that an installed tree works
+// under any prefix.
+std::vector<std::string> gameFolderCandidates(const std::string& executable);
+
 // Makes the working directory a folder from which ../media holds the game's files: the working
-// directory itself, else the folder of executable (so that build/bin/ironflag works from
-// anywhere). When neither does, prints one line on standard error naming the media folders
-// tried, leaves the working directory alone and returns false: the caller ends with status 1.
+// directory itself, else the other candidates above (so that build/bin/ironflag and an installed
+// ironflag work from anywhere). When none does, prints one line on standard error naming the
+// media folders tried, leaves the working directory alone and returns false: the caller ends
+// with status 1.
 bool enterGameFolder(const std::string& executable);

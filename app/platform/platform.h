@@ -2,9 +2,9 @@
 // more. Messages carry the Windows message numbers, and their wParam/lParam are packed as
 // Windows packs them, so that the window procedure reads them exactly as a Windows program
 // would. Two backends implement the contract: SdlPlatform (a real SDL2 window with an OpenGL
-// compatibility context) and ScriptedPlatform (the same window, a virtual clock and messages
-// from a script). main() selects one through gPlatform before the entry function runs; the shell
-// never knows which one it talks to.
+// compatibility context) and, in the replay room (app/replay/), ScriptedPlatform (the same
+// window, a virtual clock and messages from a script). Each executable selects one through
+// gPlatform before the entry function runs; the shell never knows which one it talks to.
 //
 // Index
 //   Capacities
@@ -184,6 +184,9 @@ class Platform {
   virtual bool makeCurrent(DeviceContext deviceContext, GlContext context) = 0;
   virtual void deleteGlContext(GlContext context) = 0;
   virtual void swapBuffers(DeviceContext deviceContext) = 0;
+  // How many vertical blanks each swap of the current context waits for (0: none, 1: vsync);
+  // false when the driver refuses. Never called, the driver's default stands.
+  virtual bool setSwapInterval(int interval) = 0;
 
   // Clocks (milliseconds, wrapping modulo 2^32) and sleep
   virtual uint32_t tickCount() = 0;

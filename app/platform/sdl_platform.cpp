@@ -195,15 +195,6 @@ int decodeUtf8(const unsigned char* text, uint32_t& codePoint) {
 
 }  // namespace
 
-// The D-Bus client library that SDL loads keeps one buffer until exit. Only leak-checking builds
-// ask for these; the list of matched suppressions would add lines to standard error.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-
 // ---------------------------------------------------------------------------------------------
 // Window class and window
 // ---------------------------------------------------------------------------------------------
@@ -214,6 +205,7 @@ SdlPlatform::SdlPlatform() = default;
 // allocations, which the sanitizers' leak check, running later, could then neither name nor
 // tell apart from the program's own.
 SdlPlatform::~SdlPlatform() {
+  controllers_.stop();
   if (window_) destroyWindow(window_);
 }
 
@@ -264,6 +256,8 @@ bool SdlPlatform::ensureVideo() {
     return false;
   }
   videoReady_ = true;
+  // Without the game-controller layer the game still runs, from the keyboard.
+  if (takesRealInput()) controllers_.start();
   return true;
 }
 
@@ -577,6 +571,14 @@ void SdlPlatform::swapBuffers(DeviceContext deviceContext) {
   if (deviceContext) SDL_GL_SwapWindow(deviceContext->sdl);
 }
 
+bool SdlPlatform::setSwapInterval(int interval) {
+  if (SDL_GL_SetSwapInterval(interval) != 0) {
+    std::snprintf(error_, sizeof error_, "%s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clocks and sleep: milliseconds since the system started, as the tick count counts them.
 // ---------------------------------------------------------------------------------------------
@@ -648,16 +650,31 @@ void SdlPlatform::queueText(const char* utf8) {
   }
 }
 
+// Controller keys carry no scan code.
+void SdlPlatform::queueKeyChanges(const KeyChanges& changes) {
+  for (int i = 0; i < changes.count; ++i) {
+    const KeyChange& change = changes.items[i];
+    PlatformMessage message;
+    message.window = window_;
+    message.message = change.down ? WM_KEYDOWN : WM_KEYUP;
+    message.wParam = static_cast<uintptr_t>(change.key);
+    message.lParam = packKeyState(0, !change.down || change.repeat, !change.down);
+    queueMessage(message);
+  }
+}
+
 bool SdlPlatform::convertKey(const SDL_Event& event, PlatformMessage& message) {
   int key = virtualKeyOf(event.key.keysym.scancode);
   if (key == 0) return false;
   bool down = event.type == SDL_KEYDOWN;
+  bool repeat = event.key.repeat != 0;
+  if (!controllers_.keyboardKey(key, down, repeat)) return false;
   bool system = key == VK_MENU || key == VK_F10 || (event.key.keysym.mod & KMOD_ALT);
   message.window = window_;
   message.message =
       down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   message.wParam = static_cast<uintptr_t>(key);
-  message.lParam = packKeyState(event.key.keysym.scancode, !down || event.key.repeat, !down);
+  message.lParam = packKeyState(event.key.keysym.scancode, !down || repeat, !down);
   return true;
 }
 
@@ -682,6 +699,11 @@ bool SdlPlatform::convertEvent(const SDL_Event& event, PlatformMessage& message)
     }
   }
   if (!takesRealInput()) return false;
+  KeyChanges changes;
+  if (controllers_.handleEvent(event, changes)) {
+    queueKeyChanges(changes);
+    return false;
+  }
   message.window = window_;
   switch (event.type) {
     case SDL_QUIT:

@@ -1,9 +1,11 @@
 // The SDL2 backend of the platform contract: one window with an OpenGL compatibility context
 // (24 colour bits, 16 depth bits, double buffered), Windows virtual-key codes for the keys,
-// Windows-1252 character messages from text input.
+// Windows-1252 character messages from text input; game controllers arrive as keys too
+// (sdl_controllers.h).
 #pragma once
 
 #include "app/platform/platform.h"
+#include "app/platform/sdl_controllers.h"
 
 union SDL_Event;
 
@@ -35,6 +37,7 @@ class SdlPlatform : public Platform {
   bool makeCurrent(DeviceContext deviceContext, GlContext context) override;
   void deleteGlContext(GlContext context) override;
   void swapBuffers(DeviceContext deviceContext) override;
+  bool setSwapInterval(int interval) override;
 
   uint32_t tickCount() override;
   uint32_t timeGetTime() override;
@@ -80,6 +83,7 @@ class SdlPlatform : public Platform {
   bool convertEvent(const SDL_Event& event, PlatformMessage& message);
   bool convertKey(const SDL_Event& event, PlatformMessage& message);
   void queueText(const char* utf8);
+  void queueKeyChanges(const KeyChanges& changes);
   void frameSizes(int& left, int& top, int& right, int& bottom);
   void settleClientSize(int wantWidth, int wantHeight);
   bool takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message);
@@ -90,6 +94,7 @@ class SdlPlatform : public Platform {
   WindowProcedure classProcedure_ = nullptr;
   char className_[64] = {};
   WindowHandle window_ = nullptr;
+  SdlControllers controllers_;
   PlatformMessage queue_[MESSAGE_QUEUE_CAPACITY];
   int queueHead_ = 0;
   int queueCount_ = 0;

@@ -32,9 +32,13 @@ zoTexCell gAtlas[ATLAS_CELLS] = {ATLAS_DEFAULT_8, ATLAS_DEFAULT_8, ATLAS_DEFAULT
 constexpr int SOUND_RATE = 22050;
 constexpr ALenum SOUND_FORMAT = AL_FORMAT_MONO8;
 
-static zoSound* loadGameSound(const char* path) {
+namespace {
+
+zoSound* loadGameSound(const char* path) {
   return new zoSound(path, SOUND_RATE, SOUND_FORMAT);
 }
+
+}  // namespace
 
 void loadGameSounds() {
   gSndIntro = loadGameSound("../media/ka_intro_16bit.wav");
@@ -48,7 +52,9 @@ void loadGameSounds() {
   gSndTickHigh = loadGameSound("../media/ka_tickhigh.wav");
 }
 
-static void loadTextures() {
+namespace {
+
+void loadTextures() {
   gTexLevel0 = loadTx2Texture("../media/level00.tx2", 1, 0);
   gTexLevel1 = loadTx2Texture("../media/level01.tx2", 1, 0);
   gTexTanks = loadTx2Texture("../media/tanks.tx2", 1, 0);
@@ -56,11 +62,11 @@ static void loadTextures() {
   gTexLogo = loadTx2Texture("../media/m4kalogo.tx2", 1, 0);
 }
 
-static void fillCell(zoTexCell& cell, float u0, float v0, float u1, float v1) {
+void fillCell(zoTexCell& cell, float u0, float v0, float u1, float v1) {
   cell = {gTexTanks, u0, v0, u1, v1};
 }
 
-static void fillAtlas() {
+void fillAtlas() {
   fillCell(gCellPlayerTank, 0.0f, 1.0f, 0.125f, 0.875f);
   fillCell(gCellSolid, 0.125f, 1.0f, 0.25f, 0.875f);
   fillCell(gCellBrick, 0.125f, 0.875f, 0.25f, 0.75f);
@@ -76,6 +82,8 @@ static void fillAtlas() {
   fillCell(gCellFlag, 0.0f, 0.625f, 0.125f, 0.5f);
   fillCell(gCellGen, 0.625f, 1.0f, 0.75f, 0.875f);
 }
+
+}  // namespace
 
 void loadGameAssets() {
   loadGameSounds();

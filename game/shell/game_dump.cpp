@@ -8,7 +8,7 @@
 //   Dump        writeGameDump
 #include "game/shell/game_dump.h"
 
-#include "app/platform/json_writer.h"
+#include "app/base/json_writer.h"
 #include "game/shell/play_state.h"
 #include "game/world/bullet.h"
 #include "game/world/game_frame.h"
@@ -19,14 +19,16 @@
 // Objects
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
 // Index of the object in gObjects, or -1 when it is not there.
-static int objectIndex(const kaGameObject* object) {
+int objectIndex(const kaGameObject* object) {
   for (int i = 0; i < gObjects.count; ++i)
     if (gObjects[i] == object) return i;
   return -1;
 }
 
-static void writeObject(JsonWriter& w, const kaGameObject& object) {
+void writeObject(JsonWriter& w, const kaGameObject& object) {
   w.beginObject();
   w.field("kind", object.kind);
   w.field("x", object.x);
@@ -50,7 +52,7 @@ static void writeObject(JsonWriter& w, const kaGameObject& object) {
   w.endObject();
 }
 
-static void writeObjects(JsonWriter& w) {
+void writeObjects(JsonWriter& w) {
   w.key("objects");
   w.beginArray();
   for (int i = 0; i < gObjects.count; ++i) writeObject(w, *gObjects[i]);
@@ -60,7 +62,7 @@ static void writeObjects(JsonWriter& w) {
 // ---------------------------------------------------------------------------------------------
 // Handles
 // ---------------------------------------------------------------------------------------------
-static void writeHandles(JsonWriter& w) {
+void writeHandles(JsonWriter& w) {
   w.field("player", objectIndex(gPlayer));
   w.key("enemies");
   w.beginArray();
@@ -69,7 +71,7 @@ static void writeHandles(JsonWriter& w) {
   w.field("flag", objectIndex(gFlag));
 }
 
-static void writeEffects(JsonWriter& w) {
+void writeEffects(JsonWriter& w) {
   int below = 0;
   for (int i = 0; i < gEffects.count; ++i)
     if (gEffects[i]->layer < 0) ++below;
@@ -80,6 +82,8 @@ static void writeEffects(JsonWriter& w) {
   w.endObject();
   w.field("titleSprites", gTitleSprites.count);
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Map: '.' open, '#' solid, 'B' intact brick, 'b' damaged brick, '?' anything else.
@@ -101,7 +105,9 @@ char mapCellSymbol(uint8_t cell) {
   }
 }
 
-static void writeMap(JsonWriter& w) {
+namespace {
+
+void writeMap(JsonWriter& w) {
   w.key("map");
   w.beginArray();
   char row[MAP_COLUMNS + 1];
@@ -116,7 +122,7 @@ static void writeMap(JsonWriter& w) {
 // ---------------------------------------------------------------------------------------------
 // Dump: written into the object the caller has opened.
 // ---------------------------------------------------------------------------------------------
-static void writeFlowValues(JsonWriter& w) {
+void writeFlowValues(JsonWriter& w) {
   w.field("screen", gScreen);
   w.field("playState", gPlayState);
   w.field("stateProgress", gStateProgress);
@@ -137,6 +143,8 @@ static void writeFlowValues(JsonWriter& w) {
   w.value(gViewRight);
   w.endArray();
 }
+
+}  // namespace
 
 void writeGameDump(JsonWriter& w) {
   writeFlowValues(w);

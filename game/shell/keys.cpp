@@ -4,13 +4,16 @@
 #include "app/platform/keycodes.h"
 #include "app/window.h"
 #include "game/shell/assets.h"
+#include "game/shell/menu_keys.h"
 #include "game/shell/menus.h"
 #include "game/shell/play_state.h"
 #include "game/world/level_start.h"
 #include "game/world/objects.h"
 
+namespace {
+
 // The player has at most one shot in flight; an exploded bullet counts until it is removed.
-static bool playerBulletInFlight() {
+bool playerBulletInFlight() {
   for (int i = 0; i < gObjects.count; ++i) {
     const kaGameObject* object = gObjects[i];
     if (object->kind == KIND_BULLET && static_cast<const kaBullet*>(object)->owner == gPlayer)
@@ -19,8 +22,10 @@ static bool playerBulletInFlight() {
   return false;
 }
 
+}  // namespace
+
 void onGameKeyDown(int key, int firstPress) {
-  if (firstPress == 0) return;
+  if (menuKeyDown(key, firstPress) || firstPress == 0) return;
   switch (key) {
     case VK_F5:
       startLevel(0);
@@ -43,9 +48,12 @@ void onGameKeyDown(int key, int firstPress) {
   }
 }
 
-// Escape pauses on release, and only a game in play.
+// Escape pauses on release, and only a game in play; on the pause panel it resumes.
 void onGameKeyUp(int key) {
-  if (key != VK_ESCAPE || gScreen != SCREEN_FIELD || gPlayState != STATE_PLAYING) return;
+  if (key != VK_ESCAPE || gScreen != SCREEN_FIELD || gPlayState != STATE_PLAYING) {
+    menuKeyUp(key);
+    return;
+  }
   setPlayState(STATE_PAUSED);
   setScreen(SCREEN_MENU);
   showPanel(gPanelPause);

@@ -18,9 +18,13 @@ float gScrollProgress = 0.0f;
 constexpr int LAST_STAGE = 2;
 constexpr float MUSIC_GAIN = 0.5f;
 
-static void hideAllPanels() {
+namespace {
+
+void hideAllPanels() {
   for (int i = 0; i < MENU_PANEL_COUNT; ++i) setPanelVisible(menuPanel(i), false);
 }
+
+}  // namespace
 
 void setScreen(int screen) {
   gScreen = screen;

@@ -3,11 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/replay_run.h"
+#include "app/command_line.h"
+#include "app/replay/replay_run.h"
+#include "app/replay/replay_script.h"
 #include "game/shell/game_application.h"
 #include "ui/gallery/gallery.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(replayUsage().c_str(), stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("ironflag-replay %s\n", ironflagVersion());
+    return 0;
+  }
   const zoApplication* application = &gGameApplication;
   const char* script = nullptr;
   int scripts = 0;
@@ -19,8 +29,10 @@ int main(int argc, char** argv) {
       ++scripts;
     }
   }
-  if (scripts != 1) {
-    std::fprintf(stderr, "usage: ironflag-replay [--gallery] SCRIPT\n");
+  if (scripts != 1 || script[0] == '-') {
+    std::fprintf(
+        stderr,
+        "usage: ironflag-replay [--gallery] SCRIPT  (--help lists the commands and keys)\n");
     return 2;
   }
   return runReplay(script, *application);

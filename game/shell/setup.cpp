@@ -9,7 +9,9 @@
 #include "game/world/objects.h"
 #include "signals/signals.h"
 
-static kaTank* createTank(float x, float y, int32_t isEnemy, float spawnX) {
+namespace {
+
+kaTank* createTank(float x, float y, int32_t isEnemy, float spawnX) {
   kaTank* tank = new kaTank;
   setPosition(tank, x, y);
   tank->isEnemy = isEnemy;
@@ -18,7 +20,7 @@ static kaTank* createTank(float x, float y, int32_t isEnemy, float spawnX) {
   return tank;
 }
 
-static void createPersistentObjects() {
+void createPersistentObjects() {
   gPlayer = createTank(5.0f, 3.0f, 0, 12.0f);
   const float enemyColumns[ENEMY_COUNT] = {15.0f, 3.0f, 27.0f};
   for (int i = 0; i < ENEMY_COUNT; ++i)
@@ -32,6 +34,8 @@ static void createPersistentObjects() {
   gFlag->cell = gCellFlag;
   gObjects.append(gFlag);
 }
+
+}  // namespace
 
 void setupGame() {
   loadGameAssets();

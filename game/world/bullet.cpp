@@ -188,14 +188,16 @@ void kaGen::hit() {
 constexpr int EXPLOSION_PARTICLES = 10;
 constexpr int FIRST_SPARK2_PARTICLE = 5;
 
-static void spawnFlash(float x, float y, bool big) {
+namespace {
+
+void spawnFlash(float x, float y, bool big) {
   float size = big ? 3.0f : 2.0f;
   float endSize = big ? 7.5f : 3.0f;
   float rate = big ? 0.6667f : 5.0f;
   spawnEffect(gCellFlash, x, y, size, size, 1.0f, x, y, endSize, endSize, 0.0f, rate, 0);
 }
 
-static void spawnParticle(int i, float x, float y) {
+void spawnParticle(int i, float x, float y) {
   float distance = (std::rand() % 100) * 0.01f + 2.0f;
   float angle = (std::rand() % 100) * 0.0628f;
   float rate = (std::rand() % 100) * 0.03f + 0.67f;
@@ -204,6 +206,8 @@ static void spawnParticle(int i, float x, float y) {
   const zoTexCell& cell = i < FIRST_SPARK2_PARTICLE ? gCellSpark : gCellSpark2;
   spawnEffect(cell, x, y, 0.67f, 0.67f, 1.0f, endX, endY, 0.335f, 0.335f, 0.0f, rate, 0);
 }
+
+}  // namespace
 
 void spawnExplosion(float x, float y, bool big) {
   spawnFlash(x, y, big);

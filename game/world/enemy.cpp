@@ -21,11 +21,13 @@ constexpr uint32_t TURN_PAUSE_MS = 333;  // a blocked enemy waits this long betw
 constexpr uint32_t FIRE_AFTER_TURN_MS = 100;
 constexpr uint32_t FIRE_PAUSE_MS = 500;  // plus 0..999 at random
 
-static int randomSign() {
+namespace {
+
+int randomSign() {
   return 2 * (std::rand() % 2) - 1;
 }
 
-static void turnQuarter(kaTank* tank) {
+void turnQuarter(kaTank* tank) {
   if (tank->faceX != 0) {
     tank->faceX = 0;
     tank->faceY = randomSign();
@@ -37,7 +39,7 @@ static void turnQuarter(kaTank* tank) {
   tank->lastTurnMs = gTimeMs;
 }
 
-static void driveAndFire(kaTank* tank, float speed) {
+void driveAndFire(kaTank* tank, float speed) {
   bool stayed =
       moveTank(tank, speed * 0.5f, tank->faceX<0, tank->faceX> 0, tank->faceY > 0, tank->faceY < 0);
   if (stayed && tank->lastTurnMs < gTimeMs - TURN_PAUSE_MS) turnQuarter(tank);
@@ -47,7 +49,7 @@ static void driveAndFire(kaTank* tank, float speed) {
   }
 }
 
-static void returnToField(kaTank* tank, float returnY) {
+void returnToField(kaTank* tank, float returnY) {
   tank->enemyType = std::rand() % 3 == 0 ? ENEMY_FAST : ENEMY_SLOW;
   tank->cell = gAtlas[ENEMY_CELL_BASE + tank->enemyType];
   // Written directly, not placed: the old firing time has passed, so it fires at once.
@@ -59,7 +61,7 @@ static void returnToField(kaTank* tank, float returnY) {
   tank->faceY = -1;
 }
 
-static void waitForReturn(kaTank* tank) {
+void waitForReturn(kaTank* tank) {
   float returnY = returnRowY(ENEMY_RETURN_ROW);
   if (tank->respawnMs < gTimeMs + RESPAWN_MARK_LEAD_MS && tank->spawnMarkShown == 0) {
     spawnRespawnMark(tank->spawnX, returnY);
@@ -67,6 +69,8 @@ static void waitForReturn(kaTank* tank) {
   }
   if (tank->respawnMs < gTimeMs) returnToField(tank, returnY);
 }
+
+}  // namespace
 
 void updateEnemy(kaTank* tank) {
   assert(tank && tank->enemyType >= 0 && tank->enemyType < ENEMY_TYPES &&

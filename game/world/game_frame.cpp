@@ -43,10 +43,12 @@ constexpr uint32_t TITLE_SPRITE_INTERVAL_MS = 50;
 constexpr float FLAG_RISE_END = 0.8f;  // share of the scroll over which the flag rises
 constexpr float FLAG_NEAR = 3.0f;      // what stands this close to the rising flag is hit
 
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // Menu squares: untextured, growing and fading over one second where they appear.
 // ---------------------------------------------------------------------------------------------
-static void spawnTitleSprite() {
+void spawnTitleSprite() {
   // Before the first landscape resize the view has no width; the square then sits at its left
   // edge, and the three draws still happen so that the random sequence stays the same.
   const int width = static_cast<int>(gViewRight - gViewLeft);
@@ -69,10 +71,12 @@ static void spawnTitleSprite() {
 // ---------------------------------------------------------------------------------------------
 // Timed play states: intro, level complete and game over each last 2000 ms.
 // ---------------------------------------------------------------------------------------------
-static bool advanceStateProgress() {
+bool advanceStateProgress() {
   gStateProgress += static_cast<float>(gFrameMs) * FLOW_RATE;
   return gStateProgress > 1.0f;
 }
+
+}  // namespace
 
 void updateFlow() {
   switch (gPlayState) {
@@ -106,8 +110,10 @@ void updateFlow() {
 // Play-field update and the stage scroll
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
 // Hits what falls behind the rising band and what stands in the path of the rising flag.
-static void hitObjectsInScrollPath() {
+void hitObjectsInScrollPath() {
   for (int i = 0; i < gObjects.count; ++i) {
     kaGameObject* object = gObjects[i];
     if (object->alive == 0 || object == gFlag) continue;
@@ -119,7 +125,7 @@ static void hitObjectsInScrollPath() {
 
 // The flag rises over the first 80 % of the scroll, clearing its way; then it stands in a U of
 // intact bricks, open at the bottom, which is written again until the scroll ends.
-static void moveFlagWithScroll(float progress) {
+void moveFlagWithScroll(float progress) {
   if (progress < FLAG_RISE_END) {
     gFlag->y = (gStage - 1) * STAGE_ROWS + 3.0f + progress * 15.0f;
     const int fx = roundHalfAway(gFlag->x);
@@ -136,13 +142,15 @@ static void moveFlagWithScroll(float progress) {
   for (const auto& cell : wall) setCell(cell[0], cell[1], CELL_INTACT_BRICK);
 }
 
-static void updateStageScroll() {
+void updateStageScroll() {
   const float progress = gScrollProgress;
   gBandBottom = (gStage - 1 + progress) * STAGE_ROWS + 2.0f;
   gBandTop = gStage * STAGE_ROWS + 26.0f;
   hitObjectsInScrollPath();
   moveFlagWithScroll(progress);
 }
+
+}  // namespace
 
 void updatePlayfield() {
   if (gScreen != SCREEN_FIELD) return;
@@ -176,13 +184,15 @@ void drawGridLines() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-static void drawSprites(const kaObjectList& list, bool below) {
+namespace {
+
+void drawSprites(const kaObjectList& list, bool below) {
   for (int i = 0; i < list.count; ++i)
     if ((list[i]->layer < 0) == below) list[i]->draw();
 }
 
 // Two brown curtains that open from the middle of the field to the edges of the view.
-static void drawCurtains(float t) {
+void drawCurtains(float t) {
   const float left = t * gViewLeft + (1.0f - t) * 15.0f;
   const float right = t * gViewRight + (1.0f - t) * 13.0f;
   glDisable(GL_TEXTURE_2D);
@@ -201,7 +211,7 @@ static void drawCurtains(float t) {
 }
 
 // The reserve tanks stack down from the top of the view, turned half a turn.
-static void drawReserveTanks() {
+void drawReserveTanks() {
   for (int i = 0; i < gLives; ++i) {
     const float top = 28.0f - 2.0f * i;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -209,7 +219,7 @@ static void drawReserveTanks() {
   }
 }
 
-static void advanceScroll() {
+void advanceScroll() {
   if (!gScrolling) return;
   gScrollProgress += static_cast<float>(gFrameMs) * FLOW_RATE;
   if (gScrollProgress > 1.0f) {
@@ -218,7 +228,7 @@ static void advanceScroll() {
   }
 }
 
-static void placeCamera() {
+void placeCamera() {
   const float stageOffset = gScrolling ? gStage - 1 + gScrollProgress : gStage;
   glTranslatef(0.0f, -STAGE_ROWS * stageOffset, 0.0f);
   if (gPlayState == STATE_INTRO) glTranslatef(0.0f, -INTRO_DROP * (1.0f - gStateProgress), 0.0f);
@@ -226,7 +236,7 @@ static void placeCamera() {
 
 // Background, grid lines, ground overlays and blocks: what changes only with the map, the camera
 // and the window.
-static void drawStillLayers() {
+void drawStillLayers() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   drawCellQuad(-64.0f, 0.0f, 64.0f, 64.0f, gTexMarble, -2.0f, 0.0f, 2.0f, 2.0f);
   drawGridLines();
@@ -240,7 +250,7 @@ static void drawStillLayers() {
   drawMap();
 }
 
-static void drawPlayfield() {
+void drawPlayfield() {
   glClear(GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   glDisable(GL_DEPTH_TEST);
@@ -264,7 +274,7 @@ static void drawPlayfield() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 // ---------------------------------------------------------------------------------------------
-static void setRenderingState() {
+void setRenderingState() {
   // The depth test always passes: the drawing order alone decides what covers what.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_ALWAYS);
@@ -274,6 +284,8 @@ static void setRenderingState() {
   glEnable(GL_ALPHA_TEST);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
+
+}  // namespace
 
 void renderFrame() {
   setRenderingState();

@@ -21,13 +21,17 @@ uint8_t gMap[MAP_CELLS];
 float gBandBottom = 2.0f;
 float gBandTop = 26.0f;
 
-static bool insideGrid(int x, int y) {
+namespace {
+
+bool insideGrid(int x, int y) {
   return x >= 0 && x < MAP_COLUMNS && y >= 0 && y < MAP_ROWS;
 }
 
-static int cellIndex(int x, int y) {
+int cellIndex(int x, int y) {
   return x * MAP_ROWS + y;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Decoding a level image (bytes to grid and generator positions)
@@ -47,11 +51,15 @@ void resetLevelMap(kaLevelData& out) {
   out.generatorCount = 0;
 }
 
+namespace {
+
 // A pixel the file does not fully hold reads as open ground.
-static uint32_t pixelValue(const uint8_t* bytes, size_t size, size_t offset) {
+uint32_t pixelValue(const uint8_t* bytes, size_t size, size_t offset) {
   if (offset + 3 > size) return 0xFFFFFFu;
   return bytes[offset] * 65536u + bytes[offset + 1] * 256u + bytes[offset + 2];
 }
+
+}  // namespace
 
 void parseLevelMap(const uint8_t* bytes, size_t size, kaLevelData& out) {
   resetLevelMap(out);
@@ -80,10 +88,13 @@ void parseLevelMap(const uint8_t* bytes, size_t size, kaLevelData& out) {
 // ---------------------------------------------------------------------------------------------
 constexpr int LEVEL_NUMBERS = 10;  // the file name holds one digit
 
-static kaLevelData gLevelData;  // large: kept out of the stack
-static uint8_t gLevelFile[LEVEL_FILE_BYTES];
+namespace {
 
-static void createGenerator(int x, int y) {
+kaLevelData gLevelData;  // large: kept out of the stack
+
+uint8_t gLevelFile[LEVEL_FILE_BYTES];
+
+void createGenerator(int x, int y) {
   kaGen* gen = new kaGen;
   gen->kind = KIND_GEN;
   gen->cell = gCellGen;
@@ -96,7 +107,7 @@ static void createGenerator(int x, int y) {
 }
 
 // Reads at most one level file's worth of bytes; returns how many, or -1 without a file.
-static long readLevelFile(int n) {
+long readLevelFile(int n) {
   char path[] = "../media/level1.bmp";
   path[14] = static_cast<char>('0' + n);
   FILE* file = std::fopen(path, "rb");
@@ -105,6 +116,8 @@ static long readLevelFile(int n) {
   std::fclose(file);
   return static_cast<long>(size);
 }
+
+}  // namespace
 
 void loadLevelMap(int n) {
   removeKind(gObjects, KIND_GEN);
@@ -152,7 +165,9 @@ void setCell(int x, int y, uint8_t value) {
 constexpr int DRAWN_FIRST_COLUMN = 2, DRAWN_LAST_COLUMN = 27;
 constexpr int DRAWN_FIRST_ROW = 2, DRAWN_LAST_ROW = 59;
 
-static const zoTexCell* blockCell(uint8_t cell) {
+namespace {
+
+const zoTexCell* blockCell(uint8_t cell) {
   switch (cell & CELL_CODE_MASK) {
     case CELL_SOLID:
       return &gCellSolid;
@@ -163,6 +178,8 @@ static const zoTexCell* blockCell(uint8_t cell) {
       return nullptr;
   }
 }
+
+}  // namespace
 
 void drawMap() {
   for (int x = DRAWN_FIRST_COLUMN; x <= DRAWN_LAST_COLUMN; ++x) {

@@ -19,13 +19,15 @@ struct kaEnemyStart {
   int32_t health;
 };
 
-static const kaEnemyStart ENEMY_STARTS[ENEMY_COUNT] = {
+namespace {
+
+const kaEnemyStart ENEMY_STARTS[ENEMY_COUNT] = {
     {15.0f, 27.0f, ENEMY_SLOW, 3},
     {3.0f, 27.0f, ENEMY_FAST, 1},
     {27.0f, 27.0f, ENEMY_FAST, 1},
 };
 
-static void placeEnemies() {
+void placeEnemies() {
   for (int i = 0; i < ENEMY_COUNT; ++i) {
     kaTank* enemy = gEnemies[i];
     const kaEnemyStart& start = ENEMY_STARTS[i];
@@ -38,6 +40,8 @@ static void placeEnemies() {
     enemy->faceY = -1;
   }
 }
+
+}  // namespace
 
 void startLevel(int n) {
   gLives = n == 0 ? NEW_GAME_LIVES : gLives + LEVEL_BONUS_LIVES;

@@ -167,13 +167,17 @@ void spawnEffect(const zoTexCell& cell, float x, float y, float w, float h, floa
   gEffects.append(sprite);
 }
 
-static void stepSprite(kaSprite* s, float step) {
+namespace {
+
+void stepSprite(kaSprite* s, float step) {
   s->x += (s->endX - s->startX) * step;
   s->y += (s->endY - s->startY) * step;
   s->width += (s->endWidth - s->startWidth) * step;
   s->height += (s->endHeight - s->startHeight) * step;
   s->alpha += (s->endAlpha - s->startAlpha) * step;
 }
+
+}  // namespace
 
 void animateSprites(kaObjectList& list) {
   float dt = gFrameMs * 0.001f;

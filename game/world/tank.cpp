@@ -217,7 +217,9 @@ void spawnRespawnMark(float x, float y) {
   spawnEffect(gCellSpark, x, y, 5.0f, 5.0f, 0.2f, x, y, 2.5f, 2.5f, 0.9f, 4.0f, 0);
 }
 
-static void waitForPlayerReturn(kaTank* player) {
+namespace {
+
+void waitForPlayerReturn(kaTank* player) {
   float returnY = returnRowY(PLAYER_RETURN_ROW);
   if (player->respawnMs < gTimeMs + RESPAWN_MARK_LEAD_MS && player->spawnMarkShown == 0) {
     spawnRespawnMark(player->spawnX, returnY);
@@ -232,6 +234,8 @@ static void waitForPlayerReturn(kaTank* player) {
     player->faceY = 1;
   }
 }
+
+}  // namespace
 
 void updatePlayer() {
   assert(gPlayer && "updatePlayer: the player tank is created at setup");

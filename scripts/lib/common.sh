@@ -3,11 +3,15 @@
 
 IRONFLAG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# What building needs, and what the tests need on top (a display, a window manager for real full
-# screen, a sound server for capture).
+# What building and running the game needs (scripts/play), what the tests need on top (test and
+# benchmark libraries, a display, a window manager for real full screen, a sound server for
+# capture, the Debian package tools and the validators of the desktop entry and the metainfo),
+# and the fuzzers' compiler (scripts/test and scripts/fuzz).
 IRONFLAG_BUILD_PACKAGES=(cmake ninja-build g++ libsdl2-dev libopenal-dev libgl-dev
-  libfreetype-dev fonts-dejavu-core libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev)
-IRONFLAG_TEST_PACKAGES=(xvfb xauth xdotool x11-utils openbox pulseaudio pulseaudio-utils)
+  libfreetype-dev fonts-dejavu-core)
+IRONFLAG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
+  pulseaudio pulseaudio-utils dpkg-dev file desktop-file-utils appstream)
+IRONFLAG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 # Installs those of the given packages that dpkg does not list as installed: as root, or through
 # sudo when it needs no password; otherwise names what is missing and goes on.
@@ -33,12 +37,18 @@ install_missing_packages() {
   "${sudo[@]}" apt-get install -y -q "${missing[@]}" </dev/null
 }
 
-# configure_and_build BUILD_DIR [CMAKE_OPTION...]
+# configure_and_build BUILD_DIR [CMAKE_OPTION...] [-- TARGET...]: every target when none is named.
 configure_and_build() {
-  local dir=$1
+  local dir=$1 options=() targets=()
   shift
-  cmake -S "$IRONFLAG_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  ninja -C "$dir"
+  while (($# > 0)) && [[ $1 != -- ]]; do
+    options+=("$1")
+    shift
+  done
+  (($# > 0)) && shift
+  targets=("$@")
+  cmake -S "$IRONFLAG_ROOT" -B "$dir" -G Ninja "${options[@]}" >/dev/null
+  ninja -C "$dir" "${targets[@]}"
 }
 
 # Starts a private Xvfb when DISPLAY is unset and exports its DISPLAY; sets xvfb_pid (empty when

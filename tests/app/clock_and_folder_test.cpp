@@ -61,6 +61,12 @@ class MediaFolder : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
   static std::string cwd() { return std::filesystem::current_path().string(); }
+  // The installed media folder of an executable in folder.
+  static std::string installedMedia(const std::string& folder) {
+    return std::filesystem::path(folder + "/" IRONFLAG_DATADIR_FROM_BINDIR "/media")
+        .lexically_normal()
+        .string();
+  }
 
   std::string root_, saved_;
 };
@@ -90,17 +96,19 @@ TEST_F(MediaFolder, WorkingDirectoryStaysOnlyWhenItsMediaHoldsTheGamesFiles) {
   EXPECT_EQ(cwd(), root_ + "/empty/deep");
 }
 
-TEST_F(MediaFolder, NoMediaAnywhereNamesBothPlacesOnOneLine) {
+TEST_F(MediaFolder, NoMediaAnywhereNamesEveryPlaceOnOneLine) {
   struct Case {
     std::string executable;
     std::string line;
   };
   const std::string probe = std::string(" (looked for ") + MEDIA_PROBE_FILE + ")\n";
   const Case cases[] = {
-      {root_ + "/bare/deep/ironflag", "ironflag: no game media in " + root_ +
-                                          "/empty/media nor in " + root_ + "/bare/media" + probe},
-      {root_ + "/empty/deep/ironflag",
-       "ironflag: no game media in " + root_ + "/empty/media" + probe},
+      {root_ + "/bare/deep/ironflag",
+       "ironflag: no game media in " + root_ + "/empty/media nor in " + root_ + "/bare/media" +
+           " nor in " + installedMedia(root_ + "/bare/deep") + probe},
+      {root_ + "/empty/deep/ironflag", "ironflag: no game media in " + root_ + "/empty/media" +
+                                           " nor in " + installedMedia(root_ + "/empty/deep") +
+                                           probe},
       {"", "ironflag: no game media in " + root_ + "/empty/media" + probe},
   };
   for (const Case& c : cases) {
@@ -110,6 +118,18 @@ TEST_F(MediaFolder, NoMediaAnywhereNamesBothPlacesOnOneLine) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
     EXPECT_EQ(cwd(), root_ + "/empty/deep") << "left where it was";
   }
+}
+
+// An installed tree: <prefix>/games/ironflag and <prefix>/share/games/ironflag/media. The game
+// runs inside the media folder itself, whose ../media is the same folder.
+TEST_F(MediaFolder, FindsTheInstalledMediaFromTheExecutablesFolder) {
+  std::string games = root_ + "/prefix/games";
+  std::string media = installedMedia(games);
+  std::filesystem::create_directories(media);
+  std::filesystem::copy_file(root_ + "/media/" + MEDIA_PROBE_FILE, media + "/" + MEDIA_PROBE_FILE);
+  ASSERT_EQ(chdir((root_ + "/bare/deep").c_str()), 0);
+  EXPECT_TRUE(enterGameFolder(games + "/ironflag"));
+  EXPECT_EQ(cwd(), std::filesystem::canonical(media).string());
 }
 
 TEST(ExecutablePath, IsThisTest) {

@@ -1,7 +1,11 @@
 // The script checker of ironflag-replay, as a plain function on text.
-#include "app/platform/replay_script.h"
+#include "app/replay/replay_script.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <set>
+#include <sstream>
 
 #include "app/platform/keycodes.h"
 
@@ -111,7 +115,7 @@ TEST(ReplayScript, MalformedLinesNameTheFirstFault) {
       {"run ten\n", "s.script:1: 'ten' is not a number"},
       {"pass -1\n", "s.script:1: '-1' is not a number"},
       {"char 256\n", "s.script:1: char: 256 is out of range (0 to 255)"},
-      {"keydown SHIFT\n", "s.script:1: unknown key 'SHIFT'"},
+      {"keydown SHIFT\n", "s.script:1: unknown key 'SHIFT' (--help lists the key names)"},
       {"mousedown middle 1 2\n", "s.script:1: unknown mouse button 'middle' (left or right)"},
       {"mousemove 1 40000\n", "s.script:1: mousemove: 40000 is out of range (-32768 to 32767)"},
       {"resize 300\n", "s.script:1: resize: missing argument (2 expected)"},
@@ -126,6 +130,37 @@ TEST(ReplayScript, MalformedLinesNameTheFirstFault) {
     EXPECT_FALSE(parseReplayScript(test.script, "s.script", commands, error)) << test.script;
     EXPECT_EQ(error, test.error) << test.script;
   }
+}
+
+// The usage is what a new user reads before guessing: every command the checker takes is in
+// it with its arguments, and every key name it lists is one the checker takes, as one word.
+TEST(ReplayUsage, ListsEveryCommandAndEveryKeyName) {
+  const std::string usage = replayUsage();
+  const char* commands[] = {"step MS",
+                            "pass N",
+                            "run MS",
+                            "keydown KEY",
+                            "keyrepeat KEY",
+                            "keyup KEY",
+                            "char CODE",
+                            "type TEXT",
+                            "mousemove X Y",
+                            "mousedown left|right X Y",
+                            "mouseup left|right X Y",
+                            "resize W H",
+                            "close",
+                            "screenshot FILE",
+                            "dump FILE"};
+  for (const char* command : commands) {
+    EXPECT_NE(usage.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  }
+  std::istringstream keyText(usage.substr(usage.find("names:\n") + 7));
+  std::set<std::string> listed{std::istream_iterator<std::string>(keyText), {}};
+  for (const ReplayKeyName& key : replayKeyNames()) {
+    EXPECT_EQ(parseReplayKey(key.name), key.code) << key.name;
+    EXPECT_EQ(listed.count(key.name), 1u) << key.name;
+  }
+  for (const char* name : {"ESCAPE", "F12", "Q", "7"}) EXPECT_EQ(listed.count(name), 1u) << name;
 }
 
 TEST(ReplayScript, EmptyAndCommentOnlyScriptsHaveNoCommands) {

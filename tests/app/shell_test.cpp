@@ -3,6 +3,7 @@
 // Index
 //   Fixture: the window, opened once
 //   Resizes: nested resize inside the emission, height 0
+//   Swap interval
 //   Key table and key messages
 //   Mouse coordinates
 //   Real input through the X server (xdotool)
@@ -134,6 +135,41 @@ TEST_F(ShellWindow, HeightZeroIsAnnouncedButKeepsTheProjection) {
   EXPECT_FLOAT_EQ(projection[0], 1.0f);
   EXPECT_EQ(mode, GL_MODELVIEW);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Swap interval: --vsync and --no-vsync reach the driver when the context is made
+// ---------------------------------------------------------------------------------------------
+// Xvfb's GLX cannot set an interval: there the request shows as the driver's refusal on
+// standard error, and start-up goes on. A driver that takes it reports it back.
+std::string makeContextWithSwapInterval(int interval) {
+  gSwapIntervalRequest = interval;
+  DeviceContext deviceContext = nullptr;
+  GlContext context = nullptr;
+  ::testing::internal::CaptureStderr();
+  createRenderContext(gWindow, deviceContext, context);
+  std::string errors = ::testing::internal::GetCapturedStderr();
+  if (errors.empty() && interval != SWAP_INTERVAL_DRIVER_DEFAULT) {
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), interval);
+  }
+  gPlatform->makeCurrent(gDeviceContext, gRenderContext);
+  gPlatform->deleteGlContext(context);
+  gPlatform->releaseDC(gWindow, deviceContext);
+  gSwapIntervalRequest = SWAP_INTERVAL_DRIVER_DEFAULT;
+  return errors;
+}
+
+TEST_F(ShellWindow, TheRequestedSwapIntervalReachesTheDriver) {
+  for (int interval : {1, 0}) {
+    std::string errors = makeContextWithSwapInterval(interval);
+    if (errors.empty()) continue;
+    EXPECT_EQ(
+        errors.rfind("ironflag: cannot set the swap interval to " + std::to_string(interval) + ": ",
+                     0),
+        0u)
+        << errors;
+  }
+  EXPECT_EQ(makeContextWithSwapInterval(SWAP_INTERVAL_DRIVER_DEFAULT), "");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/platform/json_writer.h"
+#include "app/base/json_writer.h"
 #include "audio/audio.h"
 #include "tests/audio/audio_fixtures.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/json_writer.h"
+#include "app/base/json_writer.h"
 #include "audio/audio_dump.h"
 
 // The length field at offset 40 says dataLength; the file holds the samples given.

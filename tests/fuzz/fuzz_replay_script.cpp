@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/replay_script.h"
+#include "app/replay/replay_script.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include "game/world/level_map.h"
-#include "tests/media/media_test_support.h"
 #include "gfx/font_widths.h"
+#include "tests/media/media_test_support.h"
 #include "tools/mediagen/levels.h"
 
 namespace {

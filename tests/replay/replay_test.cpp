@@ -191,7 +191,7 @@ TEST_F(Replay, StartedFromTheRootFolderTheGameFindsItsMediaAndPlays) {
   EXPECT_NE(jsonValue(state, "map").find('B'), std::string::npos) << "level 0's bricks loaded";
 }
 
-TEST(ReplayFailures, NoMediaAnywhereNamesBothPlacesAndExitsWithStatus1) {
+TEST(ReplayFailures, NoMediaAnywhereNamesEveryPlaceAndExitsWithStatus1) {
   ReplayRun run = ReplayRun::inNewFolder();
   ASSERT_FALSE(run.folder.empty());
   mkdir(run.path("bin").c_str(), 0755);
@@ -201,8 +201,9 @@ TEST(ReplayFailures, NoMediaAnywhereNamesBothPlacesAndExitsWithStatus1) {
   std::ofstream(run.path("test.script")) << "pass 1\ndump " << run.path("never.json") << "\n";
   run.start(run.path("test.script"), {}, "/", copy);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "ironflag: no game media in /media nor in " + run.folder +
-                         "/media (looked for font16dejavusans.bmp)\n");
+  EXPECT_EQ(run.err, "ironflag: no game media in /media nor in " + run.folder + "/media nor in " +
+                         run.folder +
+                         "/share/games/ironflag/media (looked for font16dejavusans.bmp)\n");
   EXPECT_FALSE(run.exists("never.json"));
 }
 

@@ -163,7 +163,8 @@ bool writeFonts(const Context& ctx) {
     std::vector<PreviewCell> cells;
     for (int code = 0; code < 256; ++code) {
       int x = (code % 16) * sheet.cell, y = (code / 16) * sheet.cell;
-      cells.push_back({x, y, x + std::min(FONT_ADVANCE_WIDTHS[i][code] + 1, sheet.cell), y + sheet.cell});
+      cells.push_back(
+          {x, y, x + std::min(FONT_ADVANCE_WIDTHS[i][code] + 1, sheet.cell), y + sheet.cell});
     }
     std::string name = sheet.file;
     name = name.substr(0, name.size() - 4);

@@ -37,6 +37,10 @@ bool writeSounds(const Context& ctx);
 // Level previews composed from the files written above; runs after them.
 bool writeFieldPreviews(const Context& ctx);
 
+// The desktop icons: ironflag_<side>.png into iconDir for every side given.
+bool writeIcons(const std::string& assetsDir, const std::string& iconDir,
+                const std::vector<int>& sides);
+
 // Loads assets/sprites/<name>.txt over the shared palette; row 0 is the picture's top.
 bool loadSprite(const std::string& assetsDir, const std::string& name, Image& out,
                 std::string& error);

@@ -37,8 +37,9 @@ int bandTop(int stage) {
 // Text form
 // ---------------------------------------------------------------------------------------------
 
-static bool claimGenerators(LevelMap& out, bool isG[LEVEL_COLUMNS][LEVEL_ROWS],
-                            std::string& error) {
+namespace {
+
+bool claimGenerators(LevelMap& out, bool isG[LEVEL_COLUMNS][LEVEL_ROWS], std::string& error) {
   for (int y = 0; y < LEVEL_ROWS; ++y)
     for (int x = 0; x < LEVEL_COLUMNS; ++x) {
       if (!isG[x][y]) continue;
@@ -54,6 +55,8 @@ static bool claimGenerators(LevelMap& out, bool isG[LEVEL_COLUMNS][LEVEL_ROWS],
     }
   return true;
 }
+
+}  // namespace
 
 bool parseLevelText(const std::string& text, LevelMap& out, std::string& error) {
   out = LevelMap{};
@@ -250,9 +253,11 @@ std::vector<std::string> levelProblems(const LevelMap& map) {
 // Output
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
 // The preview shows each map upright, 8 pixels a cell, in the colour code's spirit: steel
 // grey, brick orange, generators cyan, spawns and the flag marked.
-static Image levelPreview(const LevelMap& map) {
+Image levelPreview(const LevelMap& map) {
   constexpr int SCALE = 8;
   Image img(LEVEL_COLUMNS * SCALE, LEVEL_ROWS * SCALE, rgb(52, 56, 60));
   auto paint = [&](int x, int y, Rgba c, int inset) {
@@ -278,6 +283,8 @@ static Image levelPreview(const LevelMap& map) {
   paint2x2({FLAG_X, 3}, rgb(255, 255, 255));
   return img;
 }
+
+}  // namespace
 
 bool writeLevels(const Context& ctx) {
   bool ok = true;

@@ -20,11 +20,15 @@ float hashUnit(int x, int y, uint32_t seed) {
   return static_cast<float>(hash32(x, y, seed) >> 8) / 16777216.0f;
 }
 
-static int wrapped(int v, int period) {
+namespace {
+
+int wrapped(int v, int period) {
   if (period <= 0) return v;
   int m = v % period;
   return m < 0 ? m + period : m;
 }
+
+}  // namespace
 
 float valueNoise(float x, float y, int period, uint32_t seed) {
   float fx = std::floor(x), fy = std::floor(y);

@@ -26,9 +26,13 @@ void appendLe16(Bytes& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-static void appendBe32(Bytes& out, uint32_t v) {
+namespace {
+
+void appendBe32(Bytes& out, uint32_t v) {
   for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // BMP
@@ -96,7 +100,9 @@ Bytes encodeTx2(const Image& img) {
 // PNG
 // ---------------------------------------------------------------------------------------------
 
-static uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
+namespace {
+
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
   crc = ~crc;
   for (size_t i = 0; i < size; ++i) {
     crc ^= data[i];
@@ -105,7 +111,7 @@ static uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
   return ~crc;
 }
 
-static void appendChunk(Bytes& out, const char type[4], const Bytes& data) {
+void appendChunk(Bytes& out, const char type[4], const Bytes& data) {
   appendBe32(out, static_cast<uint32_t>(data.size()));
   size_t start = out.size();
   out.insert(out.end(), type, type + 4);
@@ -113,7 +119,7 @@ static void appendChunk(Bytes& out, const char type[4], const Bytes& data) {
   appendBe32(out, crc32(out.data() + start, out.size() - start));
 }
 
-static Bytes zlibStored(const Bytes& raw) {
+Bytes zlibStored(const Bytes& raw) {
   Bytes z{0x78, 0x01};
   uint32_t a = 1, b = 0;
   for (uint8_t v : raw) {
@@ -132,6 +138,8 @@ static Bytes zlibStored(const Bytes& raw) {
   appendBe32(z, (b << 16) | a);
   return z;
 }
+
+}  // namespace
 
 Bytes encodePng(const Image& img, bool withAlpha) {
   Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -515,23 +515,28 @@ TEST_F(FlowTest, SpaceFiresOneShotAtATimeAndOnlyInPlay) {
   }
 }
 
-TEST_F(FlowTest, EscapePausesOnReleaseOnlyInPlay) {
+TEST_F(FlowTest, EscapePausesOnReleaseOnlyInPlayAndResumesOnThePausePanel) {
   const struct {
     const char* name;
     int screen, state;
+    bool pausePanel;  // shown before the key
     bool keyUp;
     int expectScreen, expectState;
   } cases[] = {
-      {"release in play", SCREEN_FIELD, STATE_PLAYING, true, SCREEN_MENU, STATE_PAUSED},
-      {"press in play", SCREEN_FIELD, STATE_PLAYING, false, SCREEN_FIELD, STATE_PLAYING},
-      {"intro", SCREEN_FIELD, STATE_INTRO, true, SCREEN_FIELD, STATE_INTRO},
-      {"paused", SCREEN_MENU, STATE_PAUSED, true, SCREEN_MENU, STATE_PAUSED},
-      {"level done", SCREEN_FIELD, STATE_LEVEL_DONE, true, SCREEN_FIELD, STATE_LEVEL_DONE},
-      {"menu", SCREEN_MENU, STATE_PLAYING, true, SCREEN_MENU, STATE_PLAYING},
+      {"release in play", SCREEN_FIELD, STATE_PLAYING, false, true, SCREEN_MENU, STATE_PAUSED},
+      {"press in play", SCREEN_FIELD, STATE_PLAYING, false, false, SCREEN_FIELD, STATE_PLAYING},
+      {"intro", SCREEN_FIELD, STATE_INTRO, false, true, SCREEN_FIELD, STATE_INTRO},
+      // released on the pause panel: resumes, as the panel's button does
+      {"paused", SCREEN_MENU, STATE_PAUSED, true, true, SCREEN_FIELD, STATE_PLAYING},
+      {"paused, pressed", SCREEN_MENU, STATE_PAUSED, true, false, SCREEN_MENU, STATE_PAUSED},
+      {"paused, no panel", SCREEN_MENU, STATE_PAUSED, false, true, SCREEN_MENU, STATE_PAUSED},
+      {"level done", SCREEN_FIELD, STATE_LEVEL_DONE, false, true, SCREEN_FIELD, STATE_LEVEL_DONE},
+      {"menu", SCREEN_MENU, STATE_PLAYING, false, true, SCREEN_MENU, STATE_PLAYING},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     setScreen(c.screen);
+    if (c.pausePanel) showPanel(gPanelPause);
     gPlayState = c.state;
     if (c.keyUp)
       onGameKeyUp(VK_ESCAPE);
@@ -539,8 +544,9 @@ TEST_F(FlowTest, EscapePausesOnReleaseOnlyInPlay) {
       onGameKeyDown(VK_ESCAPE, 1);
     EXPECT_EQ(gScreen, c.expectScreen);
     EXPECT_EQ(gPlayState, c.expectState);
-    EXPECT_EQ(visibleMenuPanel(),
-              c.expectState == STATE_PAUSED && c.state == STATE_PLAYING ? gPanelPause : nullptr);
+    const bool pauseShown =
+        c.expectState == STATE_PAUSED && (c.pausePanel || c.state == STATE_PLAYING);
+    EXPECT_EQ(visibleMenuPanel(), pauseShown ? gPanelPause : nullptr);
   }
 }
 

@@ -495,7 +495,7 @@ TEST(GameReplay, EscapePausesOnlyWhilePlayingAndF5RestartsWithTheMusicRunning) {
   s.passes(INTRO_PASSES - 50).hold("LEFT", 30).dump("play");
   s.line("keydown ESCAPE").passes(1).dump("escapeDown");
   s.line("keyup ESCAPE").passes(1).dump("paused");
-  s.passes(50).tap("SPACE").tap("ESCAPE").dump("pausedLater");
+  s.passes(50).tap("UP").tap("LEFT").dump("pausedLater");
   s.tap("F5").dump("restart").passes(INTRO_PASSES).dump("replay");
   GameRun run = runReplay(s);
 
@@ -512,7 +512,8 @@ TEST(GameReplay, EscapePausesOnlyWhilePlayingAndF5RestartsWithTheMusicRunning) {
   JsonValue paused = run.dump("paused"), later = run.dump("pausedLater");
   EXPECT_EQ(paused["playState"].asInt(), 2);
   EXPECT_EQ(paused["screen"].asInt(), 0);
-  // Paused, nothing on the field moves, Space fires nothing and Escape does nothing more.
+  // Paused, nothing on the field moves and the arrows steer nothing (they step through the
+  // pause panel's buttons).
   EXPECT_EQ(later["playState"].asInt(), 2);
   EXPECT_EQ(later["screen"].asInt(), 0);
   ASSERT_EQ(later["objects"].size(), paused["objects"].size());
@@ -521,7 +522,6 @@ TEST(GameReplay, EscapePausesOnlyWhilePlayingAndF5RestartsWithTheMusicRunning) {
     EXPECT_EQ(later["objects"][i]["y"].number, paused["objects"][i]["y"].number) << i;
   }
   EXPECT_EQ(later["effects"]["count"].asInt(), paused["effects"]["count"].asInt());
-  EXPECT_EQ(soundsPlayed(later, "ka_shoot.wav"), soundsPlayed(paused, "ka_shoot.wav"));
 
   // F5 starts level 0 again on the field; the music keeps playing its queue.
   JsonValue restart = run.dump("restart"), replay = run.dump("replay");
@@ -535,6 +535,109 @@ TEST(GameReplay, EscapePausesOnlyWhilePlayingAndF5RestartsWithTheMusicRunning) {
   }
   EXPECT_GE(restart["music"]["processed"].asInt(), paused["music"]["processed"].asInt());
   EXPECT_EQ(replay["playState"].asInt(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus from the keyboard. In the default 640 x 480 client area the main panel lies at (32, 24);
+// its Start, About and Quit buttons are 256 x 64 at panel x 159 and y 151, 87 and 23.
+// ---------------------------------------------------------------------------------------------
+namespace {
+constexpr int UI_MAIN = 3, UI_ABOUT = 5, UI_PAUSE = 9;           // registry indices of the panels
+constexpr int CHILD_START = 1, CHILD_ABOUT = 2, CHILD_QUIT = 3;  // of the main panel
+const char* const MOUSE_ON_ABOUT = "mousemove 319 337";          // client y from the top
+const char* const MOUSE_ON_QUIT = "mousemove 319 401";
+
+const JsonValue& panel(const JsonValue& d, int index) {
+  return d["ui"]["elements"][index];
+}
+// The main panel's hovered child, checked to be the only one that looks hovered.
+int mainHover(const JsonValue& d) {
+  const JsonValue& main = panel(d, UI_MAIN);
+  for (int i = CHILD_START; i <= CHILD_QUIT; ++i)
+    EXPECT_EQ(main["children"][i]["hovered"].boolean, i == main["hoverChild"].asInt()) << i;
+  return main["hoverChild"].asInt();
+}
+}  // namespace
+
+TEST(GameReplay, ArrowsStepThroughTheMenuButtonsAndReturnClicksTheHoveredOne) {
+  ReplayScript s;
+  s.passes(2).tap("DOWN").dump("down1").tap("DOWN").dump("down2");
+  s.tap("RETURN").passes(1).dump("about");
+  s.tap("RETURN").passes(1).dump("main");  // the About panel's one button: back
+  s.tap("UP").dump("up1").tap("UP").dump("up2").tap("DOWN").dump("wrapped");
+  s.tap("RIGHT").dump("right").tap("LEFT").dump("left");
+  s.line(MOUSE_ON_QUIT).passes(1).dump("mouse").tap("DOWN").dump("afterMouse");
+  GameRun run = runReplay(s);
+
+  JsonValue down1 = run.dump("down1"), down2 = run.dump("down2");
+  EXPECT_EQ(mainHover(down1), CHILD_START);  // from none, the topmost
+  EXPECT_EQ(down1["ui"]["hover"].asInt(), UI_MAIN);
+  EXPECT_TRUE(panel(down1, UI_MAIN)["hovered"].boolean);
+  EXPECT_EQ(mainHover(down2), CHILD_ABOUT);
+
+  JsonValue about = run.dump("about"), main = run.dump("main");
+  EXPECT_EQ(about["screen"].asInt(), 0);
+  EXPECT_TRUE(panel(about, UI_ABOUT)["visible"].boolean);
+  EXPECT_FALSE(panel(about, UI_MAIN)["visible"].boolean);
+  EXPECT_TRUE(panel(main, UI_MAIN)["visible"].boolean);
+  EXPECT_FALSE(panel(main, UI_ABOUT)["visible"].boolean);
+
+  // Back on the main panel the hover is where it was; the cycle wraps both ways; Left and
+  // Right step like Up and Down.
+  EXPECT_EQ(mainHover(run.dump("up1")), CHILD_START);
+  EXPECT_EQ(mainHover(run.dump("up2")), CHILD_QUIT);
+  EXPECT_EQ(mainHover(run.dump("wrapped")), CHILD_START);
+  EXPECT_EQ(mainHover(run.dump("right")), CHILD_ABOUT);
+  EXPECT_EQ(mainHover(run.dump("left")), CHILD_START);
+  // The mouse takes the hover back, and the keys go on from where it left it.
+  EXPECT_EQ(mainHover(run.dump("mouse")), CHILD_QUIT);
+  EXPECT_EQ(mainHover(run.dump("afterMouse")), CHILD_START);
+}
+
+TEST(GameReplay, AButtonHoveredByKeyLooksExactlyAsUnderTheMouse) {
+  ReplayScript byKeys, byMouse, untouched;
+  byKeys.passes(2).tap("DOWN").tap("DOWN").passes(1).screenshot("shot");
+  byMouse.passes(2).line(MOUSE_ON_ABOUT).passes(3).screenshot("shot");
+  untouched.passes(5).screenshot("shot");
+  const std::string keys = runReplay(byKeys).fileBytes("shot.ppm");
+  const std::string mouse = runReplay(byMouse).fileBytes("shot.ppm");
+  const std::string none = runReplay(untouched).fileBytes("shot.ppm");
+  ASSERT_FALSE(keys.empty());
+  EXPECT_TRUE(keys == mouse) << "the key's hover differs from the mouse's";
+  EXPECT_FALSE(keys == none) << "the hover shows nothing";
+}
+
+TEST(GameReplay, ReturnOrSpaceWithNothingHoveredClicksStart) {
+  for (const char* key : {"RETURN", "SPACE"}) {
+    ReplayScript s;
+    s.passes(2).tap(key).dump("started");
+    JsonValue started = runReplay(s).dump("started");
+    EXPECT_EQ(started["screen"].asInt(), 255) << key;
+    EXPECT_EQ(started["playState"].asInt(), 0) << key;
+    EXPECT_EQ(started["level"].asInt(), 0) << key;
+    EXPECT_FALSE(panel(started, UI_MAIN)["visible"].boolean) << key;
+  }
+}
+
+TEST(GameReplay, ReturnOrASecondEscapeOnThePausePanelResumes) {
+  ReplayScript s = startAndPlay();
+  s.tap("ESCAPE").passes(1).dump("paused1").tap("RETURN").passes(1).dump("resumed1");
+  s.tap("ESCAPE").passes(1).dump("paused2").tap("ESCAPE").passes(1).dump("resumed2");
+  s.passes(5).dump("later");
+  GameRun run = runReplay(s);
+  for (const char* name : {"paused1", "paused2"}) {
+    JsonValue d = run.dump(name);
+    EXPECT_EQ(d["playState"].asInt(), 2) << name;
+    EXPECT_EQ(d["screen"].asInt(), 0) << name;
+    EXPECT_TRUE(panel(d, UI_PAUSE)["visible"].boolean) << name;
+  }
+  for (const char* name : {"resumed1", "resumed2", "later"}) {
+    JsonValue d = run.dump(name);
+    EXPECT_EQ(d["playState"].asInt(), 1) << name;
+    EXPECT_EQ(d["screen"].asInt(), 255) << name;
+    EXPECT_FALSE(panel(d, UI_PAUSE)["visible"].boolean) << name;
+    EXPECT_EQ(d["lives"].asInt(), 4) << name;  // resumed, not restarted
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

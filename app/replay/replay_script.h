@@ -54,3 +54,13 @@ bool parseReplayScript(const std::string& text, const char* scriptName,
 
 // The key code of a key name or number, or -1.
 int parseReplayKey(const std::string& token);
+
+struct ReplayKeyName {
+  std::string name;
+  int code;
+};
+// Every key name a script may use, in the order the usage lists them.
+const std::vector<ReplayKeyName>& replayKeyNames();
+
+// The runner's usage: how to call it, every script command and every key name.
+std::string replayUsage();

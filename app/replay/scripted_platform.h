@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/replay_script.h"
 #include "app/platform/sdl_platform.h"
+#include "app/replay/replay_script.h"
 
 constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 
@@ -39,6 +39,8 @@ class ScriptedPlatform : public SdlPlatform {
   void sleep(uint32_t ms) override;
   void swapBuffers(DeviceContext deviceContext) override;
   void destroyWindow(WindowHandle window) override;
+  // The virtual clock paces a scripted run; waiting for the display would only slow it.
+  bool setSwapInterval(int) override { return true; }
 
   void setCapture(WindowHandle window) override;
   void releaseCapture() override;

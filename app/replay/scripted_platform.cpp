@@ -5,7 +5,7 @@
 //   Commands
 //   Screenshots, dumps and recordings
 //   Mouse capture and the virtual cursor
-#include "app/platform/scripted_platform.h"
+#include "app/replay/scripted_platform.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

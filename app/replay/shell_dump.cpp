@@ -1,8 +1,8 @@
-#include "app/shell_dump.h"
+#include "app/replay/shell_dump.h"
 
 #include "app/input.h"
 #include "app/main_loop.h"
-#include "app/platform/scripted_platform.h"
+#include "app/replay/scripted_platform.h"
 #include "app/window.h"
 
 void writeShellDump(JsonWriter& writer) {

@@ -1,5 +1,5 @@
 // The ironflag-replay runner: an application on the virtual clock with input from a script.
-#include "app/replay_run.h"
+#include "app/replay/replay_run.h"
 
 #include <unistd.h>
 
@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/base/json_writer.h"
+#include "app/base/whole_file.h"
 #include "app/main_loop.h"
-#include "app/platform/json_writer.h"
 #include "app/platform/media_folder.h"
-#include "app/platform/replay_script.h"
-#include "app/platform/scripted_platform.h"
-#include "app/shell_dump.h"
+#include "app/replay/replay_script.h"
+#include "app/replay/scripted_platform.h"
+#include "app/replay/shell_dump.h"
 #include "audio/audio.h"
 #include "audio/audio_dump.h"
 #include "audio/loopback.h"
@@ -34,15 +35,11 @@ void writeReplayDump(FILE* out) {
   writer.endObject();
 }
 
-bool readWholeFile(const char* path, std::string& text) {
-  FILE* in = std::fopen(path, "rb");
-  if (!in) return false;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-  bool ok = !std::ferror(in);
-  std::fclose(in);
-  return ok;
+bool readScript(const char* path, std::string& text) {
+  std::vector<uint8_t> bytes;
+  if (!readWholeFile(path, bytes)) return false;
+  text.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 // Output files are named relative to the folder the runner was started in, which the media
@@ -61,7 +58,7 @@ void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
 
 int runReplay(const char* scriptPath, const zoApplication& application) {
   std::string text;
-  if (!readWholeFile(scriptPath, text)) {
+  if (!readScript(scriptPath, text)) {
     std::fprintf(stderr, "ironflag-replay: cannot read %s: %s\n", scriptPath, std::strerror(errno));
     return 2;
   }
@@ -82,7 +79,11 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
   // Play log stamps: the virtual time at which the sound enters the mix. In a key handler that
   // is one step past gTimeMs, which the pass updates only after its messages.
   gAudioLogClock = [] { return gPlatform->tickCount() - gStartStampMs; };
-  useLoopbackSoundForScriptedRun();
+  // Sound on the virtual clock: the loopback device, mixed and recorded by the passes.
+  gOutputDeviceOpener = openLoopbackDevice;
+  gReplaySound.advance = renderLoopback;
+  gReplaySound.record = startLoopbackRecording;
+  gReplaySound.finishRecording = finishLoopbackRecording;
   runApplication(application);
 
   if (platform.commandsNotRun() > 0) {

@@ -4,8 +4,9 @@
 //   Tokens and numbers
 //   Key names
 //   Commands
-#include "app/platform/replay_script.h"
+#include "app/replay/replay_script.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -64,34 +65,37 @@ bool parseNumber(const std::string& token, bool allowNegative, int64_t& value) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Key names: a single letter or digit is that key; longer numbers are key codes.
+// Key names: the named keys, F1 to F12, a single letter or digit for that key; longer numbers
+// are key codes. The one table serves the checker and the usage text.
 // ---------------------------------------------------------------------------------------------
-int parseReplayKey(const std::string& token) {
-  struct Name {
-    const char* name;
-    int code;
-  };
-  static const Name kNames[] = {
+namespace {
+
+std::vector<ReplayKeyName> buildKeyNames() {
+  std::vector<ReplayKeyName> names = {
       {"LEFT", VK_LEFT},   {"UP", VK_UP},         {"RIGHT", VK_RIGHT},   {"DOWN", VK_DOWN},
       {"SPACE", VK_SPACE}, {"ESCAPE", VK_ESCAPE}, {"RETURN", VK_RETURN}, {"BACK", VK_BACK},
       {"TAB", VK_TAB},     {"DELETE", VK_DELETE}, {"HOME", VK_HOME},     {"END", VK_END},
   };
-  for (const Name& name : kNames) {
+  for (int n = 1; n <= 12; ++n) names.push_back({"F" + std::to_string(n), VK_F1 + n - 1});
+  for (char c = 'A'; c <= 'Z'; ++c) names.push_back({std::string(1, c), c});
+  for (char c = '0'; c <= '9'; ++c) names.push_back({std::string(1, c), c});
+  return names;
+}
+
+}  // namespace
+
+const std::vector<ReplayKeyName>& replayKeyNames() {
+  static const std::vector<ReplayKeyName> names = buildKeyNames();
+  return names;
+}
+
+int parseReplayKey(const std::string& token) {
+  for (const ReplayKeyName& name : replayKeyNames()) {
     if (token == name.name) return name.code;
   }
-  if (token.size() == 1) {
-    char c = token[0];
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
-  }
-  if (token.size() >= 2 && token.size() <= 3 && token[0] == 'F') {
-    int64_t n;
-    if (token[1] != '0' && parseNumber(token.substr(1), false, n) && n >= 1 && n <= 12) {
-      return VK_F1 + static_cast<int>(n) - 1;
-    }
-  }
   int64_t code;
-  if (token[0] >= '0' && token[0] <= '9' && parseNumber(token, false, code) && code >= 0 &&
-      code <= REPLAY_MAX_KEY_CODE) {
+  if (!token.empty() && token[0] >= '0' && token[0] <= '9' && parseNumber(token, false, code) &&
+      code >= 0 && code <= REPLAY_MAX_KEY_CODE) {
     return static_cast<int>(code);
   }
   return -1;
@@ -106,25 +110,28 @@ struct CommandShape {
   const char* name;
   ReplayOp op;
   int arguments;  // tokens after the name; -1 for type, which takes the rest of the line
+  const char* argumentNames;
+  const char* meaning;
 };
 
 const CommandShape kShapes[] = {
-    {"step", ReplayOp::Step, 1},
-    {"pass", ReplayOp::Pass, 1},
-    {"run", ReplayOp::Run, 1},
-    {"keydown", ReplayOp::KeyDown, 1},
-    {"keyrepeat", ReplayOp::KeyRepeat, 1},
-    {"keyup", ReplayOp::KeyUp, 1},
-    {"char", ReplayOp::Char, 1},
-    {"type", ReplayOp::Type, -1},
-    {"mousemove", ReplayOp::MouseMove, 2},
-    {"mousedown", ReplayOp::MouseDown, 3},
-    {"mouseup", ReplayOp::MouseUp, 3},
-    {"resize", ReplayOp::Resize, 2},
-    {"close", ReplayOp::Close, 0},
-    {"screenshot", ReplayOp::Screenshot, 1},
-    {"dump", ReplayOp::Dump, 1},
-    {"record", ReplayOp::Record, 1},
+    {"step", ReplayOp::Step, 1, "MS", "later passes advance the clock by MS (1 to 1000)"},
+    {"pass", ReplayOp::Pass, 1, "N", "run N main-loop passes (N at least 1)"},
+    {"run", ReplayOp::Run, 1, "MS", "run passes until the clock has moved MS"},
+    {"keydown", ReplayOp::KeyDown, 1, "KEY", "press KEY"},
+    {"keyrepeat", ReplayOp::KeyRepeat, 1, "KEY", "an auto-repeat of KEY"},
+    {"keyup", ReplayOp::KeyUp, 1, "KEY", "release KEY"},
+    {"char", ReplayOp::Char, 1, "CODE", "a character message (0 to 255)"},
+    {"type", ReplayOp::Type, -1, "TEXT", "one character message per byte of TEXT"},
+    {"mousemove", ReplayOp::MouseMove, 2, "X Y", "move the mouse (client pixels, Y from the top)"},
+    {"mousedown", ReplayOp::MouseDown, 3, "left|right X Y", "press a mouse button at X, Y"},
+    {"mouseup", ReplayOp::MouseUp, 3, "left|right X Y", "release it"},
+    {"resize", ReplayOp::Resize, 2, "W H", "the client area becomes W x H"},
+    {"close", ReplayOp::Close, 0, "", "ask the window to close"},
+    {"screenshot", ReplayOp::Screenshot, 1, "FILE", "write the last frame as a PPM picture"},
+    {"dump", ReplayOp::Dump, 1, "FILE", "write the program's state as one JSON object"},
+    {"record", ReplayOp::Record, 1, "FILE",
+     "from this pass on, write everything mixed to FILE as a WAV"},
 };
 
 class LineChecker {
@@ -151,7 +158,7 @@ class LineChecker {
   bool key(size_t i) {
     int code = parseReplayKey(tokens_[i]);
     if (code < 0) {
-      what_ = "unknown key '" + tokens_[i] + "'";
+      what_ = "unknown key '" + tokens_[i] + "' (--help lists the key names)";
       return false;
     }
     command_.a = code;
@@ -283,4 +290,31 @@ bool parseReplayScript(const std::string& text, const char* scriptName,
     if (has) commands.push_back(command);
   }
   return true;
+}
+
+std::string replayUsage() {
+  std::string text =
+      "usage: ironflag-replay [--gallery] SCRIPT\n"
+      "       ironflag-replay --help | --version\n"
+      "Runs the game (with --gallery, the toolkit gallery) on a virtual clock with its input\n"
+      "from SCRIPT: one command a line, '#' starts a comment, numbers are decimal or 0x\n"
+      "hexadecimal.\n"
+      "\n"
+      "commands:\n";
+  for (const CommandShape& shape : kShapes) {
+    std::string call = std::string(shape.name) + " " + shape.argumentNames;
+    call.resize(std::max<size_t>(call.size() + 1, 26), ' ');
+    text += "  " + call + shape.meaning + "\n";
+  }
+  text += "\nKEY is a virtual-key number (0 to " + std::to_string(REPLAY_MAX_KEY_CODE) +
+          ") or one of these names:\n";
+  std::string line = " ";
+  for (const ReplayKeyName& name : replayKeyNames()) {
+    if (line.size() + 1 + name.name.size() > 78) {
+      text += line + "\n";
+      line = " ";
+    }
+    line += " " + name.name;
+  }
+  return text + line + "\n";
 }

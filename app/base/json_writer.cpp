@@ -1,4 +1,4 @@
-#include "app/platform/json_writer.h"
+#include "app/base/json_writer.h"
 
 #include <cassert>
 #include <cinttypes>

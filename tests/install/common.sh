@@ -1,0 +1,64 @@
+# Shared by the install tests: arguments, a scratch folder, and the checks of a game tree.
+# Sourced with: BUILD_DIR VERSION APP_ID PROGRAM,PROGRAM...
+set -euo pipefail
+build=$1
+version=$2
+app_id=$3
+IFS=',' read -r -a programs <<<"$4"
+((${#programs[@]} > 0)) || { echo "usage: $0 BUILD_DIR VERSION APP_ID PROGRAM,..." >&2; exit 2; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/ironflag-install-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# desktop_exec DESKTOP_FILE: the command of the desktop entry.
+desktop_exec() {
+  sed -n 's/^Exec=//p' "$1"
+}
+
+# Both checks start the program from /, whose ../media is Debian's empty /media: only the
+# installed media can be found.
+
+# check_replay_finds_media RUNNER: starts a level through the scripted runner and checks that
+# its map came from the level file (bricks), not the bare border kept when no file is found.
+check_replay_finds_media() {
+  local runner=$1 script=$work/start-level.script dump=$work/dump.json
+  printf 'keydown F5\nkeyup F5\npass 3\ndump %s\n' "$dump" >"$script"
+  (cd / && "$runner" "$script") >/dev/null || fail "$runner exited $?"
+  tr -d ' \n' <"$dump" | grep -o '"map":\[[^]]*\]' | grep -q B ||
+    fail "$runner did not load the level from the installed media"
+}
+
+# check_game_runs_frames COMMAND: starts the real game, waits until its window title shows a
+# frame rate (the main loop ran for a second), then asks it to close as a desktop's logout
+# would (SIGTERM becomes a close request) and expects status 0 and nothing on standard error.
+check_game_runs_frames() {
+  local command=$1 pid window status=0
+  (cd / && exec "$command") >/dev/null 2>"$work/game.err" &
+  pid=$!
+  # Waits for the window as long as the game runs, up to a minute on a busy machine.
+  window=
+  for _ in $(seq 600); do
+    window=$(xdotool search --pid "$pid" 2>/dev/null | head -n1) || true
+    [[ -n $window ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -z $window ]]; then
+    kill -0 "$pid" 2>/dev/null && kill -TERM "$pid"
+    wait "$pid" || status=$?
+    fail "no window from $command (status $status): $(cat "$work/game.err")"
+  fi
+  for _ in $(seq 600); do
+    xprop -id "$window" WM_NAME 2>/dev/null | grep -q ' fps"' && break
+    sleep 0.1
+  done
+  xprop -id "$window" WM_NAME | grep -q ' fps"' || fail "$command shows no frame rate"
+  kill -TERM "$pid"
+  wait "$pid" || status=$?
+  ((status == 0)) || fail "$command exited $status: $(cat "$work/game.err")"
+  [[ ! -s $work/game.err ]] || fail "$command wrote to standard error: $(cat "$work/game.err")"
+}
