@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "signals/signals.h"
 #include "tests/app/private_display.h"
 #include "tests/app/virtual_pad.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -132,21 +134,18 @@ void logKeyUp(int key) {
   gLog += "up " + std::to_string(key) + ";";
 }
 
-// Drains like the main loop's drain until the log holds `entries` entries, or 3 s passed.
+// Drains like the main loop's drain until the log holds `entries` entries, or a generous
+// deadline has passed.
 void drainUntil(size_t entries) {
-  uint32_t start = gPlatform->tickCount();
-  for (;;) {
+  waitUntil([&] {
     PlatformMessage message;
     while (gPlatform->peekMessage(message)) {
       if (message.message == WM_QUIT) continue;
       gPlatform->translateMessage(message);
       gPlatform->dispatchMessage(message);
     }
-    size_t have = 0;
-    for (char c : gLog) have += c == ';';
-    if (have >= entries || gPlatform->tickCount() - start > 3000) return;
-    gPlatform->sleep(5);
-  }
+    return static_cast<size_t>(std::count(gLog.begin(), gLog.end(), ';')) >= entries;
+  });
 }
 
 class Controller : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include "game/world/objects.h"
 #include "tests/app/private_display.h"
 #include "tests/app/virtual_pad.h"
+#include "tests/support/wait_until.h"
 #include "ui/ui.h"
 
 namespace {
@@ -52,20 +53,18 @@ class GameWithController : public ::testing::Environment {
 };
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new GameWithController);
 
-// Drains like the main loop's drain until done() holds, or 3 s passed; says whether it held.
+// Drains like the main loop's drain until done() holds, or a generous deadline has passed; says
+// whether it held.
 bool drainUntil(const std::function<bool()>& done) {
-  uint32_t start = gPlatform->tickCount();
-  for (;;) {
+  return waitUntil([&] {
     PlatformMessage message;
     while (gPlatform->peekMessage(message)) {
       if (message.message == WM_QUIT) continue;
       gPlatform->translateMessage(message);
       gPlatform->dispatchMessage(message);
     }
-    if (done()) return true;
-    if (gPlatform->tickCount() - start > 3000) return false;
-    gPlatform->sleep(5);
-  }
+    return done();
+  });
 }
 
 // Presses and lets go, waiting for the key the button holds to go down and up again.
