@@ -190,8 +190,8 @@ class Script:
             x, y = self.point(outside=1.0)
             self.emit(f"mouseup {button} {x} {y}")
         else:
-            self.emit(f"step {self.rng.choice([1, 5, 10, 10, 16, 33, 100, 250, 1000])}")
-            self.step = int(self.lines[-1].split()[1])
+            self.step = self.rng.choice([1, 5, 10, 10, 16, 33, 100, 250, 1000])
+            self.emit(f"step {self.step}")
             self.advance(self.step * self.rng.randint(1, 5))
             self.emit("step 10")
             self.step = 10
