@@ -31,6 +31,7 @@ import soak_script  # noqa: E402
 RSS_GROWTH_LIMIT_KIB = 16 * 1024
 # The programs a soak drives, each in turn with the same seed.
 DEFAULT_TARGETS = "game,gallery"
+LEAK_CHECK_CRASH = "LeakSanitizer has encountered a fatal error"
 SANITIZER_REPORT = re.compile(
     r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: UndefinedBehaviorSanitizer")
 
@@ -79,14 +80,13 @@ class Result:
         self.warm_peak = None  # KiB, the highest reading during warm-up
         self.screens = set()
         self.ended_early = False
+        self.leak_check_crashed = False
+        self.notes = []
 
 
-def run_one(args, target, seed, display, work):
+def run_script(args, target, seed, display, folder, script):
+    """One run of the script in folder; what it did and what went wrong."""
     result = Result(target, seed)
-    folder = work / f"{target}-{seed}"
-    folder.mkdir()
-    script = folder / "run.script"
-    script.write_text(soak_script.generate(seed, target == "gallery", args.seconds, dumps="."))
     command = [args.replay] + (["--gallery"] if target == "gallery" else []) + [str(script)]
     env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null")
     # A small quarantine: the default 256 MiB fills with freed frame buffers and reads as growth.
@@ -122,6 +122,7 @@ def run_one(args, target, seed, display, work):
     if SANITIZER_REPORT.search(stderr):
         result.problems.append("sanitizer report")
     result.ended_early = "main loop ended before line" in stderr
+    result.leak_check_crashed = LEAK_CHECK_CRASH in stderr and not SANITIZER_REPORT.search(stderr)
 
     for index in range(len(samples) + 1):
         dump = read_dump(folder / f"dump{index}.json")
@@ -134,6 +135,30 @@ def run_one(args, target, seed, display, work):
             result.rss.append((dump.get("timeMs", 0), samples[index]))
     warm_ended = read_dump(folder / "warmup.json")
     check_growth(result, warm_ended["timeMs"] if warm_ended else None)
+    return result
+
+
+def run_one(args, target, seed, display, work):
+    """Runs the seed's script; keeps it when the run failed. A run whose only fault is that the
+    leak check's own tracer crashed (a fault of the sanitizer runtime under load, not of the
+    program) is run once more, and the second run decides."""
+    if args.script:
+        script_text = pathlib.Path(args.script).read_text()
+    else:
+        script_text = soak_script.generate(seed, target == "gallery", args.seconds, dumps=".")
+    for attempt in (1, 2):
+        folder = work / f"{target}-{seed}-{attempt}"
+        folder.mkdir()
+        script = folder / "run.script"
+        script.write_text(script_text)
+        result = run_script(args, target, seed, display, folder, script)
+        only_tracer = result.leak_check_crashed and \
+            all(problem.startswith("exit") for problem in result.problems)
+        if attempt == 2:
+            result.notes.append("run twice: the first leak check's tracer crashed")
+        if attempt == 2 or not only_tracer:
+            break
+        shutil.rmtree(folder)
     if result.problems:
         keep = pathlib.Path(args.keep)
         keep.mkdir(parents=True, exist_ok=True)
@@ -170,9 +195,13 @@ def main():
     parser.add_argument("--targets", default=DEFAULT_TARGETS, help="game,gallery")
     parser.add_argument("--keep", default="soak-failures", help="folder for failing scripts")
     parser.add_argument("--suppressions", help="LeakSanitizer suppressions file")
+    parser.add_argument("--script", help="run this script (one a target) instead of generating")
     args = parser.parse_args()
     args.replay = str(pathlib.Path(args.replay).resolve())
     args.keep = str(pathlib.Path(args.keep).resolve())
+    if args.script:
+        args.script = str(pathlib.Path(args.script).resolve())
+        args.seeds = 1
     if args.suppressions:
         args.suppressions = str(pathlib.Path(args.suppressions).resolve())
     targets = [t for t in args.targets.split(",") if t]
@@ -196,6 +225,7 @@ def main():
                 f"{result.rss[-1][1] // 1024} MiB" if result.rss else "no samples"
             verdict = "FAILED: " + "; ".join(result.problems) if result.problems else "ok"
             early = ", ended early" if result.ended_early else ""
+            early += "".join(f" ({note})" for note in result.notes)
             print(f"soak: {target} seed {seed}: {result.passes} passes, "
                   f"{result.virtual_ms / 1000:.0f} virtual s, rss {rss}{early}: {verdict}",
                   flush=True)
