@@ -9,6 +9,7 @@
 #include "app/window.h"
 #include "signals/signals.h"
 #include "tests/app/private_display.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -56,7 +57,17 @@ TEST(Fullscreen, OnAndOffRestoresTheSavedPlacement) {
   EXPECT_EQ(gFullscreen, 0);
   EXPECT_EQ(gClientWidth, windowedWidth);
   EXPECT_EQ(gClientHeight, windowedHeight);
+  // The window manager frames the window again in its own time; wait for it to settle.
   WindowPlacement after;
+  waitUntil([&] {
+    PlatformMessage message;
+    while (platform.peekMessage(message)) {
+      platform.translateMessage(message);
+      platform.dispatchMessage(message);
+    }
+    return platform.getWindowPlacement(gWindow, after) && after.x == before.x &&
+           after.y == before.y && after.width == before.width && after.height == before.height;
+  });
   ASSERT_TRUE(platform.getWindowPlacement(gWindow, after));
   EXPECT_EQ(after.x, before.x);
   EXPECT_EQ(after.y, before.y);

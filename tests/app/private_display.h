@@ -22,7 +22,11 @@ class PrivateDisplay {
   static bool installed(const char* program);
 
  private:
+  bool startXvfb(int width, int height, std::string& display);  // sets DISPLAY
+  void stopXvfb();
+
   pid_t xvfb_ = -1;
   pid_t openbox_ = -1;
+  std::string cache_;  // openbox's own cache folder, removed with the display
   std::string why_;
 };
