@@ -7,3 +7,10 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
+// The runtime of g++ 12 takes a dynamic TLS block that happens to start at a certain offset in
+// its page for one with an old glibc header and reads a bogus range from before it; the leak
+// check's tracer then crashes at exit ("Tracer caught signal 11"), seemingly at random. Leaving
+// __tls_get_addr alone avoids it.
+extern "C" const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
