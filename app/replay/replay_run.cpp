@@ -79,11 +79,8 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
   // Play log stamps: the virtual time at which the sound enters the mix. In a key handler that
   // is one step past gTimeMs, which the pass updates only after its messages.
   gAudioLogClock = [] { return gPlatform->tickCount() - gStartStampMs; };
-  // Sound on the virtual clock: the loopback device, mixed and recorded by the passes.
+  // Sound on the virtual clock: the loopback device, which the passes mix and record.
   gOutputDeviceOpener = openLoopbackDevice;
-  gReplaySound.advance = renderLoopback;
-  gReplaySound.record = startLoopbackRecording;
-  gReplaySound.finishRecording = finishLoopbackRecording;
   runApplication(application);
 
   if (platform.commandsNotRun() > 0) {

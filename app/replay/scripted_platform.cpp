@@ -14,8 +14,9 @@
 #include <cstring>
 #include <utility>
 
+#include "audio/loopback.h"
+
 void (*gReplayDumpHook)(FILE* out) = nullptr;
-ReplaySound gReplaySound;
 ScriptedPlatform* gScriptedPlatform = nullptr;
 
 // Real input and close requests never reach a scripted run, so an interrupt (Ctrl-C) must end the
@@ -43,7 +44,7 @@ uint32_t ScriptedPlatform::timeGetTime() {
 void ScriptedPlatform::sleep(uint32_t) {
   clock_ += step_;
   ++passes_;
-  if (gReplaySound.advance) gReplaySound.advance(step_);
+  renderLoopback(step_);
   continueScript(true);
 }
 
@@ -228,12 +229,8 @@ void ScriptedPlatform::writeDump(const std::string& path) {
 void ScriptedPlatform::startRecording(const std::string& path) {
   finishRecording();
   int line = commands_[next_ - 1].line;
-  if (!gReplaySound.record) {
-    fail(line, "cannot record " + path + ": no sound on the virtual clock");
-    return;
-  }
   std::string error;
-  if (!gReplaySound.record(path, error)) {
+  if (!startLoopbackRecording(path, error)) {
     fail(line, "cannot write " + path + ": " + error);
     return;
   }
@@ -244,7 +241,7 @@ void ScriptedPlatform::startRecording(const std::string& path) {
 void ScriptedPlatform::finishRecording() {
   if (recordLine_ == 0) return;
   std::string error;
-  if (gReplaySound.finishRecording && !gReplaySound.finishRecording(error)) {
+  if (!finishLoopbackRecording(error)) {
     fail(recordLine_, "cannot write " + recordPath_ + ": " + error);
   }
   recordLine_ = 0;

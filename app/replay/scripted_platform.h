@@ -2,7 +2,7 @@
 // virtual clock, and input messages from a checked script instead of the keyboard and mouse.
 //
 // Both clocks read 100000 at start and move only when the main loop sleeps, by the current step;
-// the runner's sound (gReplaySound) is mixed by the same step there.
+// the sound on the loopback device (audio/loopback.h) is mixed by the same step there.
 // The script runs at pass boundaries: its leading commands when the main loop first reads the
 // clock, the rest from inside each pass's sleep, after the frame has been presented.
 #pragma once
@@ -18,17 +18,6 @@ constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 
 // Writes the state dump as one JSON object; set by the runner's main.
 extern void (*gReplayDumpHook)(FILE* out);
-
-// Sound on the virtual clock, installed by the runner (the audio layer sits above this one).
-// advance mixes the milliseconds each pass's sleep moves the clock by, before the script goes
-// on; record sends everything mixed from then on to a WAV file; finishRecording completes it
-// when the main loop ends. Both give false and a reason when the file cannot be written.
-struct ReplaySound {
-  void (*advance)(uint32_t ms) = nullptr;
-  bool (*record)(const std::string& path, std::string& error) = nullptr;
-  bool (*finishRecording)(std::string& error) = nullptr;
-};
-extern ReplaySound gReplaySound;
 
 class ScriptedPlatform : public SdlPlatform {
  public:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/ui/ui_routers.h"
 #include "ui/ui.h"
 
 namespace {
@@ -243,18 +244,6 @@ void step(ByteReader& in, int& added) {
   }
 }
 
-void disconnectRouters() {
-  gKeyDownSignal.disconnect(routeKeyDown);
-  gKeyUpSignal.disconnect(routeKeyUp);
-  gCharSignal.disconnect(routeChar);
-  gLeftDownSignal.disconnect(routeLeftDown);
-  gLeftUpSignal.disconnect(routeLeftUp);
-  gRightDownSignal.disconnect(routeRightDown);
-  gRightUpSignal.disconnect(routeRightUp);
-  gMouseMoveSignal.disconnect(routeMouseMove);
-  gResizeSignal.disconnect(routeResize);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -278,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   shutdownUI();
   gModal = nullptr;
-  disconnectRouters();
+  disconnectUIRouters();
   gUIHoverIndex = gUIFocusIndex = gUIModalIndex = 0;
   gUIMouseX = gUIMouseY = 0;
   gUIWidth = gUIHeight = 128;

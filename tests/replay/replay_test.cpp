@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/replay/replay_runner.h"
@@ -171,13 +171,6 @@ TEST_F(Replay, OutputThatCannotBeWrittenFailsTheRun) {
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Debian's / holds an empty media folder: from there ../media is /media, which is not the game's.
 TEST_F(Replay, StartedFromTheRootFolderTheGameFindsItsMediaAndPlays) {
   ReplayRun run = ReplayRun::inNewFolder();
@@ -196,8 +189,7 @@ TEST(ReplayFailures, NoMediaAnywhereNamesEveryPlaceAndExitsWithStatus1) {
   ASSERT_FALSE(run.folder.empty());
   mkdir(run.path("bin").c_str(), 0755);
   const std::string copy = run.path("bin/ironflag-replay");  // with no media beside it
-  std::ofstream(copy, std::ios::binary) << readWhole(IRONFLAG_REPLAY_PATH);
-  chmod(copy.c_str(), 0755);
+  std::filesystem::copy_file(IRONFLAG_REPLAY_PATH, copy);
   std::ofstream(run.path("test.script")) << "pass 1\ndump " << run.path("never.json") << "\n";
   run.start(run.path("test.script"), {}, "/", copy);
   EXPECT_EQ(run.status, 1);

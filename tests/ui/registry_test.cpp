@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/ui_routers.h"
 #include "ui/ui.h"
 
 namespace {
@@ -40,10 +41,7 @@ TEST(UILifeCycle, StartsWithItsLineRootAndPlaceholderAndShutsDownWithAnEmptyLine
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n");
   EXPECT_EQ(gUIElementCount, 0);
   EXPECT_EQ(gUIRoot, nullptr);
-  for (auto* s : {&gKeyDownSignal, &gResizeSignal, &gMouseMoveSignal, &gLeftDownSignal,
-                  &gLeftUpSignal, &gRightDownSignal, &gRightUpSignal})
-    s->functionCount = 0;
-  gKeyUpSignal.functionCount = gCharSignal.functionCount = 0;
+  disconnectUIRouters();
 }
 
 TEST_F(Registry, ShutdownDestroysEveryEntryAndTheirChildrenInItsOrder) {

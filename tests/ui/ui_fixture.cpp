@@ -1,5 +1,7 @@
 #include "tests/ui/ui_fixture.h"
 
+#include "tests/ui/ui_routers.h"
+
 std::string gUICalls;
 
 void recordCall(char element, char call) {
@@ -19,15 +21,7 @@ void UITest::TearDown() {
   testing::internal::CaptureStdout();
   shutdownUI();
   testing::internal::GetCapturedStdout();
-  gKeyDownSignal.disconnect(routeKeyDown);
-  gKeyUpSignal.disconnect(routeKeyUp);
-  gCharSignal.disconnect(routeChar);
-  gLeftDownSignal.disconnect(routeLeftDown);
-  gLeftUpSignal.disconnect(routeLeftUp);
-  gRightDownSignal.disconnect(routeRightDown);
-  gRightUpSignal.disconnect(routeRightUp);
-  gMouseMoveSignal.disconnect(routeMouseMove);
-  gResizeSignal.disconnect(routeResize);
+  disconnectUIRouters();
   gUIHoverIndex = gUIFocusIndex = gUIModalIndex = 0;
   gUIWidth = gUIHeight = 128;
 }
