@@ -6,7 +6,6 @@
 //   Shared          painting a column with the skipped ones, mirroring
 //   zoArrayEditor   256 ints with a vertical scale
 //   zoArrayEditorF  length floats against a maximum
-#include <cassert>
 #include <cmath>
 
 #include "gfx/text.h"
@@ -63,17 +62,26 @@ void drawFrame(const zoUIBase& e) {
   setColor(e.hovered ? uiColors::BUTTON_FILL_HOVER : uiColors::BUTTON_FILL);
 }
 
+// A negative size draws and paints as no size: nothing reaches outside the editor's corner.
+int extent(int size) {
+  return size > 0 ? size : 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // zoArrayEditor
 // ---------------------------------------------------------------------------------------------
+// An editor without its array shows its frame and caption and edits nothing.
 void zoArrayEditor::draw() {
   if (!visible) return;
-  assert(values != nullptr && "zoArrayEditor: set values before the first draw");
-  const int w = width, h = height;
+  const int w = extent(width), h = extent(height);
   drawFrame(*this);
   outlineRectCurrentWidth(w, h);
+  if (values == nullptr) {
+    drawText(text, font, 4, 0);
+    return;
+  }
 
   beginQuads();
   column = columnAt(parentMouseX(*this), w, INT_EDITOR_LENGTH);
@@ -107,11 +115,13 @@ void zoArrayEditor::pressLeft() {
 
 void zoArrayEditor::releaseLeft() {
   painting = 0;
+  if (values == nullptr) return;
   if (mirror != 0) mirrorValues(values, INT_EDITOR_LENGTH);
   valuesChanged.emit(values);
 }
 
 void zoArrayEditor::pressRight() {
+  if (values == nullptr) return;
   column = columnAt(parentMouseX(*this), width, INT_EDITOR_LENGTH);
   values[column] = 0;
   if (mirror != 0) mirrorValues(values, INT_EDITOR_LENGTH);
@@ -119,19 +129,30 @@ void zoArrayEditor::pressRight() {
 }
 
 void zoArrayEditor::setValues(const int* source) {
+  if (values == nullptr) return;
   for (int i = 0; i < INT_EDITOR_LENGTH; ++i) values[i] = source[i];
 }
 
 // ---------------------------------------------------------------------------------------------
 // zoArrayEditorF
 // ---------------------------------------------------------------------------------------------
+// An editor without entries (no array, or a length below 1) shows its frame and caption and
+// edits nothing.
+bool zoArrayEditorF::hasEntries() const {
+  return values != nullptr && length >= 1;
+}
+
 void zoArrayEditorF::draw() {
   if (!visible) return;
-  assert(values != nullptr && length >= 1 && "zoArrayEditorF: set values and length first");
-  const int w = width, h = height, n = length;
+  const int w = extent(width), h = extent(height), n = length;
   setLineWidth(1.0f);
   drawFrame(*this);
   outlineRectCurrentWidth(w, h);
+  if (!hasEntries()) {
+    column = lastColumn = 0;
+    drawText(text, font, 4, 0);
+    return;
+  }
 
   beginQuads();
   column = columnAt(parentMouseX(*this), w, n);
@@ -168,11 +189,13 @@ void zoArrayEditorF::pressLeft() {
 
 void zoArrayEditorF::releaseLeft() {
   painting = 0;
+  if (!hasEntries()) return;
   if (mirror != 0) mirrorValues(values, length);
   valuesChanged.emit(values);
 }
 
 void zoArrayEditorF::pressRight() {
+  if (!hasEntries()) return;
   column = columnAt(parentMouseX(*this), width, length);
   values[column] = 0.0f;
   if (mirror != 0) mirrorValues(values, length);
@@ -180,6 +203,7 @@ void zoArrayEditorF::pressRight() {
 }
 
 void zoArrayEditorF::setValues(const int* source) {
+  if (!hasEntries()) return;
   const int count = length < INT_EDITOR_LENGTH ? length : INT_EDITOR_LENGTH;
   for (int i = 0; i < count; ++i) values[i] = static_cast<float>(source[i]);
 }

@@ -6,6 +6,7 @@
 //   zoUIContainer   construction, children, hover and focus, input hand-on, draw, destruction
 #include <GL/gl.h>
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -89,30 +90,76 @@ void zoUIBase::resize(int parentWidth, int parentHeight) {
 // a container's destructor, which do their own removing in their fixed order) takes itself out
 // of its registry or child list first; the entry that moves into its index takes that index as
 // its id, and the hover, focus and modal indices and the draw list follow. So nothing is left
-// pointing at a destroyed element, and ids always match indices.
+// pointing at a destroyed element, and ids always match indices. An element no list holds never
+// looks at its parent, which may be long gone.
 // ---------------------------------------------------------------------------------------------
+namespace {
+bool isPlaceholder(const zoUIBase* e) {
+  return e->stored && e->id == 0 && e->parent != nullptr;
+}
+}  // namespace
+
 void detachFromOwner(zoUIBase* e) {
+  if (!e->stored) return;
   zoUIContainer* owner = e->parent;
-  if (owner == nullptr) return;
   if (owner == gUIRoot) {
-    if (!uiShuttingDown() && isRegistered(e)) unregisterElement(e);
+    if (uiShuttingDown() || !isRegistered(e)) return;
+    if (e->id != 0) {
+      unregisterElement(e);
+      return;
+    }
+    assert(!"the registry's placeholder lives until shutdownUI; hide or discard others instead");
+    replaceRegistryPlaceholder(e);
     return;
   }
-  if (!owner->destroying && owner->holdsChild(e)) owner->removeChild(e);
+  if (owner->destroying || !owner->holdsChild(e)) return;
+  if (e->id != 0) {
+    owner->removeChild(e);
+    return;
+  }
+  assert(!"a container's placeholder lives as long as its container");
+  owner->replacePlaceholder();
 }
 
 void zoUIBase::discard() {
-  delete this;
+  if (discarded) return;  // already waiting
+  if (isPlaceholder(this)) {
+    assert(!"discard: a placeholder stays as long as its owner");
+    return;
+  }
+  if (stored && parent == gUIRoot) {
+    unregisterElement(this);
+  } else if (stored) {
+    parent->removeChild(this);
+  }
+  queueDiscarded(this);
 }
+
+bool zoUIBase::discardPending() const {
+  for (const zoUIBase* e = this; e != nullptr && e != gUIRoot;
+       e = e->stored ? e->parent : nullptr) {
+    if (e->discarded) return true;
+  }
+  return false;
+}
+
+void zoUIBase::settleVisibility(bool) {}
 
 // ---------------------------------------------------------------------------------------------
 // zoUIContainer
 // ---------------------------------------------------------------------------------------------
-zoUIContainer::zoUIContainer(const char* name) {
-  std::printf("UISet: Creating\n");
+namespace {
+zoUIBase* newChildPlaceholder() {
   zoUIBase* placeholder = new zoUIBase("");
   placeholder->offsetX = placeholder->offsetY = 8;
   placeholder->offsetWidth = placeholder->offsetHeight = 8;
+  return placeholder;
+}
+}  // namespace
+
+zoUIContainer::zoUIContainer(const char* name) {
+  std::printf("UISet: Creating\n");
+  zoUIBase* placeholder = newChildPlaceholder();
   addChild(placeholder);
   placeholder->visible = false;
   focusChild = hoverChild = placeholder->id;
@@ -146,6 +193,7 @@ void zoUIContainer::addChild(zoUIBase* e) {
   if (childCount < UI_MAX_ELEMENTS) {
     children[childCount] = e;
     e->id = childCount;
+    e->stored = true;
     ++childCount;
   } else {
     e->id = 0;
@@ -157,7 +205,7 @@ bool zoUIContainer::holdsChild(const zoUIBase* e) const {
 }
 
 void zoUIContainer::removeChild(zoUIBase* child) {
-  if (!holdsChild(child)) return;
+  if (!holdsChild(child) || child->id == 0) return;
   const int index = child->id, last = childCount - 1;
   if (hoverChild == index) clearChildHover();
   if (focusChild == index) {
@@ -171,6 +219,24 @@ void zoUIContainer::removeChild(zoUIBase* child) {
     if (focusChild == last) focusChild = index;
   }
   --childCount;
+  child->stored = false;
+}
+
+// As the registry's: the indices that name child 0 mean "none".
+void zoUIContainer::replacePlaceholder() {
+  zoUIBase* placeholder = newChildPlaceholder();
+  placeholder->parent = this;
+  placeholder->visible = false;
+  placeholder->stored = true;
+  placeholder->resize(width, height);
+  children[0] = placeholder;
+}
+
+void zoUIContainer::settleVisibility(bool shown) {
+  shown = shown && visible;
+  if (hoverChild != 0 && (!shown || !children[hoverChild]->visible)) clearChildHover();
+  if (focusChild != 0 && (!shown || !children[focusChild]->visible)) clearChildFocus();
+  for (int i = 1; i < childCount; ++i) children[i]->settleVisibility(shown && children[i]->visible);
 }
 
 zoUIBase* zoUIContainer::findChildAt() const {
@@ -244,10 +310,13 @@ void zoUIContainer::pressLeft() {
   children[focusChild]->pressLeft();
 }
 
+// The release clicks the child that took the press only with the mouse over it and over this
+// container: the child keeps its hover when the mouse leaves for empty space, and a handler
+// called by the release may have discarded the child or this container.
 void zoUIContainer::releaseLeft() {
   zoUIBase* c = children[focusChild];
   c->releaseLeft();
-  if (c == children[hoverChild]) c->click();
+  if (hovered && holdsChild(c) && c == children[hoverChild] && !discardPending()) c->click();
 }
 
 void zoUIContainer::pressRight() {

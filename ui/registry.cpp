@@ -43,6 +43,7 @@ void registerElement(zoUIBase* e) {
   if (gUIElementCount < UI_MAX_ELEMENTS) {
     gUIElements[gUIElementCount] = e;
     e->id = gUIElementCount;
+    e->stored = true;
     ++gUIElementCount;
   } else {
     e->id = 0;
@@ -77,6 +78,27 @@ void unregisterElement(zoUIBase* e) {
     gUIElements[removed]->id = removed;
   }
   --gUIElementCount;
+  e->stored = false;
+  refreshDrawList();
+}
+
+namespace {
+zoUIBase* newRegistryPlaceholder() {
+  zoUIBase* placeholder = new zoUIBase("");
+  placeholder->offsetX = placeholder->offsetY = 10;
+  placeholder->offsetWidth = placeholder->offsetHeight = 10;
+  placeholder->font = 0;
+  placeholder->parent = gUIRoot;
+  placeholder->stored = true;
+  placeholder->resize(gUIWidth, gUIHeight);
+  return placeholder;
+}
+}  // namespace
+
+// The indices that name entry 0 mean "none"; a fresh placeholder keeps that true.
+void replaceRegistryPlaceholder(zoUIBase* destroyed) {
+  if (gUIElementCount == 0 || gUIElements[0] != destroyed) return;
+  gUIElements[0] = newRegistryPlaceholder();
   refreshDrawList();
 }
 
@@ -101,7 +123,10 @@ bool containsMouse(const zoUIBase* e) {
 }  // namespace
 
 zoUIBase* hitTest() {
-  if (gUIModalIndex != 0) return gUIElements[gUIModalIndex];
+  if (gUIModalIndex != 0) {
+    zoUIBase* modal = gUIElements[gUIModalIndex];
+    return modal->visible ? modal : nullptr;
+  }
   zoUIBase* candidates[UI_HIT_LIST];
   int count = 0;
   for (int i = 0; i < gUIElementCount && count < UI_HIT_LIST; ++i) {
@@ -149,6 +174,38 @@ void clearFocus() {
   gUIFocusIndex = 0;
 }
 
+// A hidden element is neither hovered nor focused, nor are its children: the application hides
+// elements by writing visible, so the routers and the UI pass settle this before they act.
+void settleHiddenElements() {
+  if (gUIHoverIndex != 0 && !gUIElements[gUIHoverIndex]->visible) clearHover();
+  if (gUIFocusIndex != 0 && !gUIElements[gUIFocusIndex]->visible) clearFocus();
+  for (int i = 1; i < gUIElementCount; ++i) {
+    gUIElements[i]->settleVisibility(gUIElements[i]->visible);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Discarded elements wait in a list threaded through themselves (so it needs no capacity and no
+// allocation) until no routing or drawing of theirs can be on the stack.
+// ---------------------------------------------------------------------------------------------
+namespace {
+zoUIBase* gDiscarded = nullptr;
+}  // namespace
+
+void queueDiscarded(zoUIBase* e) {
+  e->discarded = true;
+  e->nextDiscarded = gDiscarded;
+  gDiscarded = e;
+}
+
+void destroyDiscarded() {
+  while (gDiscarded != nullptr) {
+    zoUIBase* e = gDiscarded;
+    gDiscarded = e->nextDiscarded;
+    delete e;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 // ---------------------------------------------------------------------------------------------
@@ -175,6 +232,7 @@ void initUI() {
 }
 
 void drawUI() {
+  settleHiddenElements();
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -202,11 +260,13 @@ void drawUI() {
   glMatrixMode(GL_MODELVIEW);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
+  destroyDiscarded();
 }
 
 void shutdownUI() {
   std::printf("\n");
   gUIPass = nullptr;
+  destroyDiscarded();
   // Every element reaches index 0 by moving from the end of the list, so a container's own
   // attempt to leave the registry finds nothing to do; this loop does all the removing.
   gShuttingDown = true;
@@ -225,9 +285,18 @@ void shutdownUI() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Routers. The button routers act on the hover state the last mouse move left, not on the
-// coordinates that come with the button signals.
+// Routers. A button router first routes a move to the button's own position, so that the press
+// and the release act on what is under the mouse there, not on a hover the keyboard, a hidden
+// element or the application left. A handler may discard the element it was called for: the
+// routers check that an element is still in place before they call it again.
 // ---------------------------------------------------------------------------------------------
+namespace {
+void pointAt(int x, int y) {
+  settleHiddenElements();
+  routeMouseMove(x, y);
+}
+}  // namespace
+
 void routeMouseMove(int x, int y) {
   gUIMouseX = x;
   gUIMouseY = y;
@@ -242,37 +311,44 @@ void routeMouseMove(int x, int y) {
   }
 }
 
-void routeLeftDown(int, int) {
+void routeLeftDown(int x, int y) {
+  pointAt(x, y);
   setFocus(gUIHoverIndex);
   zoUIBase* f = gUIElements[gUIFocusIndex];
   if (f != nullptr) f->pressLeft();
 }
 
-void routeLeftUp(int, int) {
+void routeLeftUp(int x, int y) {
+  pointAt(x, y);
   zoUIBase* f = gUIElements[gUIFocusIndex];
   f->releaseLeft();
-  if (f == gUIElements[gUIHoverIndex]) f->click();
+  if (isRegistered(f) && f == gUIElements[gUIHoverIndex]) f->click();
 }
 
-void routeRightDown(int, int) {
+void routeRightDown(int x, int y) {
+  pointAt(x, y);
   setFocus(gUIHoverIndex);
   zoUIBase* f = gUIElements[gUIFocusIndex];
   if (f != nullptr) f->pressRight();
 }
 
 void routeRightUp(int, int) {
+  settleHiddenElements();
   gUIElements[gUIFocusIndex]->releaseRight();
 }
 
 void routeChar(int code) {
+  settleHiddenElements();
   gUIElements[gUIFocusIndex]->typeChar(code & 0xFF);
 }
 
 void routeKeyDown(int key, int firstPress) {
+  settleHiddenElements();
   gUIElements[gUIFocusIndex]->pressKey(key, (firstPress & 0xFF) != 0);
 }
 
 void routeKeyUp(int key) {
+  settleHiddenElements();
   gUIElements[gUIFocusIndex]->releaseKey(key);
 }
 

@@ -58,9 +58,17 @@ class zoUIBase : public zoSlotOwner {
   virtual void layout(int parentWidth, int parentHeight);
   virtual void resize(int parentWidth, int parentHeight);
 
-  // Takes the element out of its container and destroys it (see ui/element.cpp for what stays
-  // consistent). Only for children of a container.
+  // Takes the element out of the registry or its container at once, so that no input, hover,
+  // focus or drawing reaches it again, and destroys it when the UI pass ends (or at shutdownUI).
+  // Handlers call this, never delete: a click handler may discard its own element or that
+  // element's container while the routers and the signal that called it are still on the stack.
+  // The element then belongs to the toolkit. The two placeholders are refused.
   void discard();
+  // This element or a container holding it waits for destruction after discard.
+  bool discardPending() const;
+  // Takes the hover and the focus off children that are hidden, and off every child when shown
+  // is false (this element or one holding it is hidden). Containers pass it on to their children.
+  virtual void settleVisibility(bool shown);
 
   char text[UI_TEXT_CAPACITY];
   int font = 0;
@@ -77,6 +85,12 @@ class zoUIBase : public zoSlotOwner {
   zoUIContainer* parent = nullptr;
   int mouseX = 0, mouseY = 0;
   int raiseStamp = 0;  // below every stamp the counter hands out until raised
+  // Held in the registry's or a container's list, which the element leaves when it is destroyed.
+  // A refused or removed element is not: its creator may delete it at any time, even after its
+  // former container or the toolkit is gone.
+  bool stored = false;
+  bool discarded = false;             // waiting in the discard list
+  zoUIBase* nextDiscarded = nullptr;  // the next one in that list
   zoSignal<> clicked;
   zoSignal<int> clickedTag;
   zoSignal<float> valueChanged;
@@ -108,6 +122,7 @@ class zoUIContainer : public zoUIBase {
   void releaseKey(int key) override;
   void moveMouse(int px, int py) override;
   void resize(int parentWidth, int parentHeight) override;
+  void settleVisibility(bool shown) override;
   const char* className() const override { return "zoUIContainer"; }
   void writeDumpFields(JsonWriter& writer) const override;
 
@@ -122,9 +137,12 @@ class zoUIContainer : public zoUIBase {
   void unhover();
 
   // Takes child out of the list (the last child moves into its index and takes that id) and
-  // moves the hover and focus indices with it. Does not destroy it.
+  // moves the hover and focus indices with it. Does not destroy it: it is the caller's again.
+  // The placeholder stays.
   void removeChild(zoUIBase* child);
   bool holdsChild(const zoUIBase* e) const;
+  // Puts a new placeholder into child 0 when the old one was destroyed under the container.
+  void replacePlaceholder();
 
   bool destroying = false;  // set while the destructor empties the list
 
@@ -233,6 +251,8 @@ class zoProgressBar : public zoUIBase {
 
   // Stores the three, range = maximum - minimum, fraction from value, emits valueChanged(value).
   // With an empty range the knob stands at the left end (fraction 0).
+  // The knob stays on the track: a value outside the range, or a range so small that the
+  // division overflows, puts it at the nearer end.
   void setRange(float minimum, float maximum, float value);
 
   float minimum = 0.0f;
@@ -261,7 +281,7 @@ class zoArrayEditor : public zoUIBase {
 
   void setValues(const int* source);  // copies 256 ints
 
-  int* values = nullptr;  // the application's 256 ints
+  int* values = nullptr;  // the application's 256 ints; without them the editor edits nothing
   int mirror = 0;
   int scale = 1;  // entry = bar height in 1/256 of the widget's height, times scale
   int column = 0;
@@ -283,13 +303,16 @@ class zoArrayEditorF : public zoUIBase {
   // Copies the first 256 ints (fewer if length is smaller), each converted to float.
   void setValues(const int* source);
 
-  float* values = nullptr;  // the application's length floats
+  float* values = nullptr;  // the application's length floats; without them, edits nothing
   int mirror = 0;
   int length = 1;
   float maximum = 1.0f;
   int column = 0;
   int lastColumn = 0;
   int painting = 0;
+
+ private:
+  bool hasEntries() const;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -306,11 +329,12 @@ extern int gUIRaiseCounter;
 extern int gUIWidth, gUIHeight;  // last size the resize router saw
 
 void registerElement(zoUIBase* e);  // a full registry stores nothing and gives id 0
-// Takes a top-level element out of the registry without destroying it; see ui/registry.cpp.
+// Takes a top-level element out of the registry without destroying it; it is the caller's again.
+// The placeholder stays.
 void unregisterElement(zoUIBase* e);
 void refreshDrawList();
 int nextRaiseStamp();
-zoUIBase* hitTest();
+zoUIBase* hitTest();  // a hidden modal element takes the mouse from the others and is not hit
 void setHover(int index);
 void clearHover();
 void setFocus(int index);
@@ -319,12 +343,17 @@ void clearFocus();
 // ---------------------------------------------------------------------------------------------
 // UI pass and life cycle, called by the shell and the applications
 // ---------------------------------------------------------------------------------------------
-void initUI();      // prints "zoUI Init", creates the root and the placeholder, connects routers
-void drawUI();      // draws every registered element in registry order over the frame
+void initUI();  // prints "zoUI Init", creates the root and the placeholder, connects routers
+// Draws every registered element in registry order over the frame, then destroys the elements
+// discarded since the last pass.
+void drawUI();
 void shutdownUI();  // prints an empty line, destroys every element, then the root
 
 // ---------------------------------------------------------------------------------------------
-// Routers (connected by initUI, before any handler of the application)
+// Routers (connected by initUI, before any handler of the application). Every button and key
+// router first takes the hover and the focus off hidden elements; the button routers then route
+// a mouse move to the button's own position, so a press and a release act on what is under the
+// mouse, whatever the keyboard or the application hovered since the last move.
 // ---------------------------------------------------------------------------------------------
 void routeKeyDown(int key, int firstPress);
 void routeKeyUp(int key);

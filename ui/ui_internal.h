@@ -8,3 +8,11 @@ class zoUIBase;
 void detachFromOwner(zoUIBase* e);
 bool uiShuttingDown();
 bool isRegistered(const zoUIBase* e);
+// Puts a new placeholder into entry 0 when the old one was destroyed under the running toolkit.
+void replaceRegistryPlaceholder(zoUIBase* destroyed);
+// Takes the hover and the focus off hidden elements and their children, in the whole tree.
+void settleHiddenElements();
+// Puts e into the list of discarded elements.
+void queueDiscarded(zoUIBase* e);
+// Destroys every element discarded since the last call (end of the UI pass, shutdownUI).
+void destroyDiscarded();

@@ -27,6 +27,13 @@ const zoColor kSunkenCorners[4] = {uiColors::SUNKEN_BOTTOM_LEFT, uiColors::SUNKE
 int parentMouseX(const zoUIBase& e) {
   return e.parent != nullptr ? e.parent->mouseX : e.mouseX + e.x;
 }
+
+// A knob position between the track's ends: a range so small that the division overflows gives
+// infinity, an infinite range NaN, and neither has a pixel to convert to.
+float onTrack(float fraction) {
+  if (!(fraction >= 0.0f)) return 0.0f;  // NaN too
+  return fraction > 1.0f ? 1.0f : fraction;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -269,7 +276,7 @@ void zoProgressBar::setRange(float newMinimum, float newMaximum, float newValue)
   value = newValue;
   range = newMaximum - newMinimum;
   // An empty range has no position for any value: the knob rests at the left end.
-  fraction = range != 0.0f ? (newValue - newMinimum) / range : 0.0f;
+  fraction = onTrack(range != 0.0f ? (newValue - newMinimum) / range : 0.0f);
   valueChanged.emit(value);
 }
 
@@ -303,7 +310,7 @@ void zoProgressBar::draw() {
   fillRect(width, height);
 
   setColor(uiColors::KNOB);
-  const int knob = static_cast<int>(std::trunc(static_cast<float>(travel) * fraction));
+  const int knob = static_cast<int>(std::trunc(static_cast<float>(travel) * onTrack(fraction)));
   fillQuad(knob, 4, knob + height, height - 4);
   setLineWidth(2.0f);
   drawLine(h2, h2, width - h2, h2);

@@ -101,10 +101,11 @@ bool menuKeyDown(int key, int firstPress) {
   }
 }
 
-// Escape acts on release, as the pause does: the release that paused cannot also resume.
+// Escape acts on release, as the pause does: the release that paused cannot also resume. It
+// resumes whenever the pause panel shows, as its button does, also after a level was completed
+// while paused.
 bool menuKeyUp(int key) {
-  if (key != VK_ESCAPE || gPlayState != STATE_PAUSED || shownMenuPanel() != gPanelPause)
-    return false;
+  if (key != VK_ESCAPE || shownMenuPanel() != gPanelPause) return false;
   onResume();
   return true;
 }

@@ -251,10 +251,13 @@ void onNextLevel() {
   startLevel(gLevel);
 }
 
+// Back to the field, where the game goes on as it stood: a level completed while paused (F6 on
+// the pause panel) runs its delay to the level-complete panel instead of playing on without
+// generators.
 void onResume() {
   setPanelVisible(gPanelPause, false);
   setScreen(SCREEN_FIELD);
-  setPlayState(STATE_PLAYING);
+  if (gPlayState == STATE_PAUSED) setPlayState(STATE_PLAYING);
 }
 
 void onBackToMain() {

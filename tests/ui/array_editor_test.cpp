@@ -2,6 +2,7 @@
 // press, mirroring and its bounds, the float editor's columns read back, and the zero divisors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -55,7 +56,7 @@ TEST_F(IntEditor, PaintingFillsTheColumnsSkippedBetweenTwoFrames) {
   for (const auto& c : cases) {
     values.fill(0);
     hoverThenFrame(c.from, y1);
-    routeLeftDown(0, 0);
+    routeLeftDown(gUIMouseX, gUIMouseY);
     ASSERT_EQ(editor->painting, 1) << c.from;
     frame();
     hoverThenFrame(c.to, y2);
@@ -82,7 +83,7 @@ TEST_F(IntEditor, AboveTheEditorPaints255TimesScaleAndBelowIt0) {
   for (const auto& c : cases) {
     values.fill(1);
     hoverThenFrame(40, EY + 10);
-    routeLeftDown(0, 0);
+    routeLeftDown(gUIMouseX, gUIMouseY);
     hoverThenFrame(40, c.y);  // the panel's mouse, beyond the editor
     release();
     EXPECT_EQ(values[40], c.value) << "mouse at " << c.y;
@@ -92,12 +93,12 @@ TEST_F(IntEditor, AboveTheEditorPaints255TimesScaleAndBelowIt0) {
 TEST_F(IntEditor, RightPressZeroesOneEntryAndEmitsOnceEvenWhilePainting) {
   values.fill(7);
   hoverThenFrame(10, EY + 100);
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   frame();
   const std::array<int, 256> painted = values;
   gValuesChanged = 0;
   routeMouseMove(EX + 50, EY + 100);
-  routeRightDown(0, 0);
+  routeRightDown(gUIMouseX, gUIMouseY);
   EXPECT_EQ(gValuesChanged, 1);
   EXPECT_EQ(editor->column, 50);
   EXPECT_EQ(editor->painting, 1);
@@ -108,7 +109,7 @@ TEST_F(IntEditor, MirrorCopies1To126OntoTheTopAndLeavesTheMiddle) {
   editor->mirror = 1;
   for (int i = 0; i < 256; ++i) values[i] = 1000 + i;
   hoverThenFrame(10, EY + 100);
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   release();  // no frame between: nothing painted, only the mirror
   const struct {
     int entry, value;
@@ -119,7 +120,7 @@ TEST_F(IntEditor, MirrorCopies1To126OntoTheTopAndLeavesTheMiddle) {
 
   values[5] = 77;  // a right press mirrors too
   routeMouseMove(EX + 5, EY + 100);
-  routeRightDown(0, 0);
+  routeRightDown(gUIMouseX, gUIMouseY);
   EXPECT_EQ(values[5], 0);
   EXPECT_EQ(values[251], 0);
 }
@@ -180,7 +181,7 @@ TEST_F(FloatEditor, BarIStandsAtTwiceIAndTheMouseColumnAt100PixelsIs50) {
 
 TEST_F(FloatEditor, PaintingAboveStoresMoreThanTheMaximumInProportion) {
   routeMouseMove(EX + 20, EY + 10), frame();
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   routeMouseMove(EX + 20, EY + 250), frame();  // 250 of 200 pixels
   release();
   EXPECT_FLOAT_EQ(values[10], 2.0f * 250.0f / 200.0f);
@@ -245,6 +246,8 @@ TEST_F(ZeroDivisors, DrawFlatBarsAndPaintDefinedValues) {
       {"zero scale and maximum", 0, 256, 100, 0.0f, true, 120, 0, 0.0f},
       {"no width", 1, 0, 100, 1.0f, false, 0, 102, 0.4f},
       {"no height", 1, 256, 0, 1.0f, true, 120, 0, 0.0f},
+      {"negative width", 1, -40, 100, 1.0f, false, 0, 102, 0.4f},
+      {"negative height", 1, 256, -30, 1.0f, true, 120, 0, 0.0f},
   };
   for (const auto& c : cases) {
     ints.fill(5), floats.fill(5.0f);
@@ -273,6 +276,40 @@ TEST_F(ZeroDivisors, DrawFlatBarsAndPaintDefinedValues) {
     const int floatColumn = c.width > 0 ? 120 * 8 / 256 : 0;
     EXPECT_EQ(floatEditor->column, floatColumn) << c.what;
     EXPECT_FLOAT_EQ(floats[floatColumn], c.paintedF) << c.what;
+  }
+}
+
+// An editor without entries, no array or a length below 1, draws its frame and caption, paints
+// and zeroes nothing and reports nothing.
+TEST_F(ZeroDivisors, AnEditorWithoutEntriesDrawsItsFrameAndEditsNothing) {
+  std::array<float, 4> floats;
+  const struct {
+    const char* what;
+    bool hasArray;
+    int length;
+  } cases[] = {{"length 0", true, 0}, {"negative length", true, -3}, {"no array", false, 4}};
+  zoArrayEditor* intEditor = add(new zoArrayEditor("ints"), 0, 150, 256, 100);
+  zoArrayEditorF* floatEditor = add(new zoArrayEditorF("floats"), 0, 20, 256, 100);
+  intEditor->valuesChanged.connect(countValuesChanged);
+  floatEditor->valuesChanged.connect(countValuesChanged);
+  for (const auto& c : cases) {
+    floats.fill(1.0f);
+    floatEditor->values = c.hasArray ? floats.data() : nullptr;
+    floatEditor->length = c.length;
+    gValuesChanged = 0;
+    for (zoUIBase* editor :
+         {static_cast<zoUIBase*>(intEditor), static_cast<zoUIBase*>(floatEditor)}) {
+      const int y = editor->y + 50;
+      routeMouseMove(120, y), routeLeftDown(120, y);
+      frame();
+      routeLeftUp(120, y), routeRightDown(120, y), routeRightUp(120, y);
+    }
+    int edge = 0;  // the float editor's bottom edge, on one of the rows beside y 20
+    for (int y = 19; y <= 21; ++y) edge = std::max(edge, red(pixel(100, y)));
+    EXPECT_GT(edge, 60) << c.what << ": the frame is drawn";
+    EXPECT_EQ(gValuesChanged, 0) << c.what;
+    EXPECT_EQ(floatEditor->column, 0) << c.what;
+    for (float v : floats) EXPECT_EQ(v, 1.0f) << c.what;
   }
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/ui_routers.h"
 #include "ui/ui.h"
+#include "ui/ui_internal.h"
 
 namespace {
 
@@ -157,7 +159,7 @@ TEST_F(Container, LosingFocusTakesHoverAndFocusFromItsChildren) {
   registerElement(k);
   routeResize(640, 480);
   moveTo(20, 20);
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   ASSERT_TRUE(b->focused && b->hovered);
   takeCalls();
   k->loseFocus();
@@ -229,7 +231,7 @@ TEST_F(Container, DiscardingTheHoveredFocusedChildFallsBackToThePlaceholder) {
   registerElement(k);
   routeResize(640, 480);
   moveTo(120, 30);
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   ASSERT_EQ(k->focusChild, b->id);
   b->discard();
   expectConsistent(*k);
@@ -238,7 +240,8 @@ TEST_F(Container, DiscardingTheHoveredFocusedChildFallsBackToThePlaceholder) {
   EXPECT_EQ(k->focusChild, 0);
   EXPECT_EQ(k->hoverChild, 0);
   EXPECT_TRUE(k->children[0]->focused);
-  routeLeftUp(0, 0);  // the release reaches the placeholder, not the destroyed child
+  routeLeftUp(gUIMouseX,
+              gUIMouseY);  // the release reaches the placeholder, not the destroyed child
   moveTo(220, 30);
   EXPECT_EQ(k->hoverChild, c->id);
   EXPECT_TRUE(c->hovered);
@@ -252,7 +255,7 @@ TEST_F(Container, DiscardingAChildBesideTheHoveredOneKeepsTheHoverOnIt) {
   registerElement(k);
   routeResize(640, 480);
   moveTo(120, 30);
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   a->discard();  // b, the last child, moves into index 1
   expectConsistent(*k);
   EXPECT_EQ(k->children[k->hoverChild], b);
@@ -266,7 +269,7 @@ TEST_F(Container, DestroyingARegisteredPanelWhileRunningKeepsTheRegistryConsiste
   registerElement(first), registerElement(middle), registerElement(last);
   routeResize(640, 480);
   moveTo(450, 50);
-  routeLeftDown(0, 0);  // last is hovered and focused
+  routeLeftDown(gUIMouseX, gUIMouseY);  // last is hovered and focused
   middle->showModal();
   ASSERT_EQ(gUIModalIndex, 2);
   delete middle;
@@ -286,14 +289,212 @@ TEST_F(Container, DestroyingTheFocusedPanelHandsFocusToThePlaceholder) {
   registerElement(a), registerElement(b);
   routeResize(640, 480);
   moveTo(50, 50);
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   delete a;
   expectRegistryConsistent();
   EXPECT_EQ(gUIFocusIndex, 0);
   EXPECT_EQ(gUIHoverIndex, 0);
   EXPECT_EQ(gUIElements[1], b);
-  routeLeftUp(0, 0);  // reaches the placeholder
+  routeLeftUp(gUIMouseX, gUIMouseY);  // reaches the placeholder
   routeKeyDown(65, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers that discard the element they were called for, or its container, while the routers
+// and the emitting signal are still on the stack: the element leaves the tree at once and is
+// destroyed when the UI pass ends.
+// ---------------------------------------------------------------------------------------------
+zoUIBase* gToDiscard = nullptr;
+void discardTarget() {
+  gToDiscard->discard();
+}
+void discardTargetTag(int) {
+  gToDiscard->discard();
+}
+void discardTargetValues(void*) {
+  gToDiscard->discard();
+}
+
+TEST_F(Container, AHandlerMayDiscardItsOwnElementOrItsContainer) {
+  int values[256] = {};
+  const struct {
+    const char* what;
+    bool discardsPanel, rightPress;
+    // Puts the element that takes the input at (20, 20), in the panel or at the top level,
+    // connects the handler and returns the element.
+    zoUIBase* (*build)(zoUIContainer* panel, int* values);
+  } cases[] = {
+      {"a button, clicked, itself", false, false,
+       [](zoUIContainer* panel, int*) -> zoUIBase* {
+         auto* e = placed(new RecordingElement('b'), 10, 10, 50, 20);
+         panel->addChild(e);
+         e->clicked.connect(discardTarget);
+         e->clicked.connect(discardTarget);  // a second handler finds it discarded already
+         return e;
+       }},
+      {"a button, clicked, its panel", true, false,
+       [](zoUIContainer* panel, int*) -> zoUIBase* {
+         auto* e = placed(new RecordingElement('b'), 10, 10, 50, 20);
+         panel->addChild(e);
+         e->clicked.connect(discardTarget);
+         return e;
+       }},
+      {"a button, clickedTag, its panel", true, false,
+       [](zoUIContainer* panel, int*) -> zoUIBase* {
+         auto* e = placed(new RecordingElement('b'), 10, 10, 50, 20);
+         panel->addChild(e);
+         e->clickedTag.connect(discardTargetTag);
+         return e;
+       }},
+      {"a check box, its panel", true, false,
+       [](zoUIContainer* panel, int*) -> zoUIBase* {
+         auto* e = placed(new zoCheckBox("box"), 10, 10, 50, 20);
+         panel->addChild(e);
+         e->clicked.connect(discardTarget);
+         return e;
+       }},
+      {"a top-level button, itself", false, false,
+       [](zoUIContainer*, int*) -> zoUIBase* {
+         auto* e = placed(new RecordingElement('t'), 10, 10, 50, 20);
+         registerElement(e);
+         e->raiseStamp = nextRaiseStamp();  // above the panel it overlaps
+         e->clickedTag.connect(discardTargetTag);
+         return e;
+       }},
+      {"an array editor's right press, its panel", true, true,
+       [](zoUIContainer* panel, int* values) -> zoUIBase* {
+         auto* e = placed(new zoArrayEditor("ints"), 10, 10, 50, 20);
+         e->values = values;
+         panel->addChild(e);
+         e->valuesChanged.connect(discardTargetValues);
+         return e;
+       }},
+  };
+  for (const auto& c : cases) {
+    RecordingContainer* panel = placed(new RecordingContainer('K'), 0, 0, 200, 200);
+    registerElement(panel);
+    zoUIBase* e = c.build(panel, values);
+    routeResize(640, 480);
+    gToDiscard = c.discardsPanel ? static_cast<zoUIBase*>(panel) : e;
+    const int count = gUIElementCount;
+    moveTo(20, 20);
+    takeCalls();
+    if (c.rightPress) {
+      routeRightDown(20, 20), routeRightUp(20, 20);
+    } else {
+      routeLeftDown(20, 20), routeLeftUp(20, 20);
+    }
+    EXPECT_EQ(takeCalls().find('~'), std::string::npos) << c.what << ": destroyed under a handler";
+    EXPECT_TRUE(gToDiscard->discarded) << c.what;
+    expectRegistryConsistent();
+    if (c.discardsPanel || e->parent == gUIRoot) {
+      EXPECT_EQ(gUIElementCount, count - 1) << c.what;
+    } else {
+      EXPECT_EQ(panel->childCount, 1) << c.what;
+      expectConsistent(*panel);
+    }
+    // Input before the pass ends reaches neither.
+    moveTo(20, 20);
+    routeLeftDown(20, 20), routeLeftUp(20, 20), routeKeyDown(65, 1);
+    EXPECT_EQ(takeCalls().find('~'), std::string::npos) << c.what;
+    destroyDiscarded();
+    const std::string destroyed = takeCalls();
+    EXPECT_NE(destroyed.find('~'), std::string::npos) << c.what << ": destroyed at the pass's end";
+    if (!c.discardsPanel && e->parent != gUIRoot) panel->discard();
+    destroyDiscarded();
+    takeCalls();
+  }
+}
+
+// An element that no list holds belongs to its creator, who may delete it at any time: after
+// its container is gone, or after the toolkit has shut down.
+TEST_F(Container, ARefusedOrRemovedElementMayBeDeletedAfterItsOwnerIsGone) {
+  const struct {
+    const char* what;
+    bool ownerFirst;  // the container is deleted while the toolkit runs; else shutdownUI
+    // Leaves an element no list holds.
+    zoUIBase* (*leave)(zoUIContainer*& owner);
+  } cases[] = {
+      {"refused by a full container", false,
+       [](zoUIContainer*& owner) -> zoUIBase* {
+         owner = new zoUIContainer("");
+         registerElement(owner);
+         while (owner->childCount < UI_MAX_ELEMENTS) owner->addChild(new zoUIBase(""));
+         zoUIBase* e = new zoUIBase("refused");
+         owner->addChild(e);
+         return e;
+       }},
+      {"refused by a full registry", false,
+       [](zoUIContainer*&) -> zoUIBase* {
+         while (gUIElementCount < UI_MAX_ELEMENTS) registerElement(new zoUIBase(""));
+         zoUIBase* e = new zoUIBase("refused");
+         registerElement(e);
+         return e;
+       }},
+      {"taken out of the registry", false,
+       [](zoUIContainer*&) -> zoUIBase* {
+         zoUIBase* e = new zoUIBase("removed");
+         registerElement(e);
+         unregisterElement(e);
+         return e;
+       }},
+      {"taken out of its container", true,
+       [](zoUIContainer*& owner) -> zoUIBase* {
+         owner = new zoUIContainer("");
+         registerElement(owner);
+         zoUIBase* e = new zoUIBase("removed");
+         owner->addChild(e);
+         owner->removeChild(e);
+         return e;
+       }},
+  };
+  for (const auto& c : cases) {
+    zoUIContainer* owner = nullptr;
+    zoUIBase* e = c.leave(owner);
+    EXPECT_FALSE(e->stored) << c.what;
+    testing::internal::CaptureStdout();
+    if (c.ownerFirst) {
+      delete owner;
+    } else {
+      shutdownUI();  // the owner goes with the toolkit
+    }
+    testing::internal::GetCapturedStdout();
+    delete e;
+    if (gUIRoot == nullptr) {
+      disconnectUIRouters();
+      testing::internal::CaptureStdout();
+      initUI();
+      testing::internal::GetCapturedStdout();
+    }
+  }
+}
+
+TEST_F(Container, ThePlaceholdersStayWhileTheirOwnersRun) {
+  zoUIContainer* k = placed(new zoUIContainer(""), 0, 0, 100, 100);
+  registerElement(k);
+  routeResize(640, 480);
+#ifdef NDEBUG
+  zoUIBase* registryPlaceholder = gUIElements[0];
+  registryPlaceholder->discard();
+  k->children[0]->discard();
+  EXPECT_EQ(gUIElements[0], registryPlaceholder) << "refused";
+  delete gUIElements[0];  // made harmless: a fresh placeholder takes entry 0
+  delete k->children[0];
+  expectRegistryConsistent();
+  expectConsistent(*k);
+  EXPECT_NE(gUIElements[0], nullptr);
+  EXPECT_EQ(gUIElements[0]->parent, gUIRoot);
+  EXPECT_EQ(k->childCount, 1);
+  EXPECT_FALSE(k->children[0]->visible);
+  moveTo(50, 50), routeLeftDown(50, 50), routeLeftUp(50, 50);
+  moveTo(300, 300), routeLeftDown(300, 300), routeLeftUp(300, 300);
+  EXPECT_EQ(gUIFocusIndex, 0);
+#else
+  EXPECT_DEATH(gUIElements[0]->discard(), "placeholder");
+  EXPECT_DEATH(k->children[0]->discard(), "placeholder");
+  EXPECT_DEATH(delete gUIElements[0], "placeholder");
+  EXPECT_DEATH(delete k->children[0], "placeholder");
+#endif
 }
 
 }  // namespace

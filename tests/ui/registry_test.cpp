@@ -7,6 +7,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/ui_routers.h"
 #include "ui/ui.h"
+#include "ui/ui_internal.h"
 
 namespace {
 
@@ -126,14 +127,15 @@ TEST_F(Registry, AClickOnAButtonInAPanelRunsThroughPanelAndButton) {
     const char* calls;
   } steps[] = {
       {"move over the button", [] { moveTo(20, 20); }, "Km bm"},
-      {"press", [] { routeLeftDown(0, 0); }, "KG KP bG bP"},
-      {"release", [] { routeLeftUp(0, 0); }, "KR bR bC KC"},
-      {"press again: no second focus", [] { routeLeftDown(0, 0); }, "KP bP"},
+      {"press: a move to its position first", [] { routeLeftDown(gUIMouseX, gUIMouseY); },
+       "Km bm KG KP bG bP"},
+      {"release", [] { routeLeftUp(gUIMouseX, gUIMouseY); }, "Km bm KR bR bC KC"},
+      {"press again: no second focus", [] { routeLeftDown(gUIMouseX, gUIMouseY); }, "Km bm KP bP"},
       {"key", [] { routeKeyDown(0x141, 0x100); }, "Kk bk"},
       {"key up", [] { routeKeyUp(66); }, "Ku bu"},
       {"character", [] { routeChar(0x1E9); }, "Kt bt"},
-      {"right press", [] { routeRightDown(0, 0); }, "Kp bp"},
-      {"right release", [] { routeRightUp(0, 0); }, "Kr br"},
+      {"right press", [] { routeRightDown(gUIMouseX, gUIMouseY); }, "Km bm Kp bp"},
+      {"right release", [] { routeRightUp(gUIMouseX, gUIMouseY); }, "Kr br"},
   };
   for (const Step& s : steps) {
     s.input();
@@ -171,11 +173,11 @@ TEST_F(Registry, PressOnEmptySpaceFocusesThePlaceholder) {
   EXPECT_EQ(gUIHoverIndex, 0);
   EXPECT_FALSE(k->hovered);
   EXPECT_TRUE(b->hovered) << "the panel keeps its hovered child while the mouse is away";
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   EXPECT_EQ(takeCalls(), "KL bL");
   EXPECT_EQ(gUIFocusIndex, 0);
   EXPECT_TRUE(gUIElements[0]->pressed);
-  routeLeftUp(0, 0);
+  routeLeftUp(gUIMouseX, gUIMouseY);
   EXPECT_FALSE(gUIElements[0]->pressed);
   routeKeyDown(65, 1);  // goes to the placeholder, which does nothing
   EXPECT_EQ(takeCalls(), "");
@@ -187,10 +189,10 @@ TEST_F(Registry, PressOnOneReleaseOnAnotherClicksNeither) {
   registerElement(a), registerElement(b);
   routeResize(640, 480);
   moveTo(50, 50);
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   moveTo(250, 50);
-  routeLeftUp(0, 0);
-  EXPECT_EQ(takeCalls(), "Am AG AP Bm AR");
+  routeLeftUp(gUIMouseX, gUIMouseY);
+  EXPECT_EQ(takeCalls(), "Am Am AG AP Bm Bm AR");
   EXPECT_FALSE(a->pressed);
 }
 
@@ -205,12 +207,156 @@ TEST_F(Registry, AModalPanelTakesEveryMoveAndEveryPress) {
   takeCalls();
   moveTo(350, 350);  // over the other panel, far outside the modal one
   EXPECT_EQ(gUIElements[gUIHoverIndex], m);
-  routeLeftDown(0, 0);
-  EXPECT_EQ(takeCalls(), "Mm MP");
+  routeLeftDown(gUIMouseX, gUIMouseY);
+  EXPECT_EQ(takeCalls(), "Mm Mm MP");
   m->closeModal();
   EXPECT_FALSE(m->visible);
   moveTo(350, 350);
   EXPECT_EQ(gUIElements[gUIHoverIndex], other);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clicks reach only what is under the mouse: not a hidden element, not one the keyboard or the
+// application hovered, not one a press was dragged off. Panel K at (0, 0) holds buttons a and b;
+// each row runs from a fresh panel and lists the clicks it must give.
+// ---------------------------------------------------------------------------------------------
+struct TwoButtons {
+  RecordingContainer* k;
+  RecordingElement *a, *b;
+};
+
+TwoButtons buildTwoButtons() {
+  RecordingContainer* k = placed(new RecordingContainer('K'), 0, 0, 200, 200);
+  RecordingElement* a = placed(new RecordingElement('a'), 10, 10, 50, 20);
+  RecordingElement* b = placed(new RecordingElement('b'), 100, 10, 50, 20);
+  k->addChild(a), k->addChild(b);
+  registerElement(k);
+  routeResize(640, 480);
+  return {k, a, b};
+}
+
+// Only the clicks among the recorded calls.
+std::string clicksIn(const std::string& calls) {
+  std::string clicks;
+  for (size_t at = calls.find('C'); at != std::string::npos; at = calls.find('C', at + 1)) {
+    if (!clicks.empty()) clicks += ' ';
+    clicks += calls.substr(at - 1, 2);
+  }
+  return clicks;
+}
+
+void pressAt(int x, int y) {
+  routeLeftDown(x, y);
+}
+void releaseAt(int x, int y) {
+  routeLeftUp(x, y);
+}
+void clickAt(int x, int y) {
+  pressAt(x, y), releaseAt(x, y);
+}
+
+TEST_F(Registry, ClicksReachOnlyTheVisibleElementUnderTheMouse) {
+  const struct {
+    const char* what;
+    void (*run)(TwoButtons&);
+    const char* clicks;
+  } cases[] = {
+      {"a plain click", [](TwoButtons&) { UITest::moveTo(20, 20), clickAt(20, 20); }, "aC KC"},
+      {"the press's own position counts, not the last move",
+       [](TwoButtons&) { UITest::moveTo(400, 400), clickAt(120, 20); }, "bC KC"},
+      {"the panel hidden under a still mouse",
+       [](TwoButtons& t) {
+         UITest::moveTo(20, 20), clickAt(20, 20);
+         t.k->visible = false;
+         clickAt(20, 20);
+       },
+       "aC KC"},
+      {"the button hidden under a still mouse",
+       [](TwoButtons& t) {
+         UITest::moveTo(20, 20);
+         t.a->visible = false;
+         clickAt(20, 20);
+       },
+       "KC"},
+      {"a hidden modal panel",
+       [](TwoButtons& t) {
+         t.k->showModal();
+         t.k->visible = false;
+         clickAt(20, 20);
+       },
+       ""},
+      {"keyboard hover, click outside every element",
+       [](TwoButtons& t) {
+         setHover(t.k->id), t.k->setChildHover(t.b->id);
+         clickAt(400, 400);
+       },
+       ""},
+      {"keyboard hover on b, click on a",
+       [](TwoButtons& t) {
+         UITest::moveTo(20, 20);
+         t.k->setChildHover(t.b->id);
+         clickAt(20, 20);
+       },
+       "aC KC"},
+      {"keyboard hover, click on the panel between the buttons",
+       [](TwoButtons& t) {
+         setHover(t.k->id), t.k->setChildHover(t.b->id);
+         clickAt(80, 100);
+       },
+       "KC"},
+      {"press dragged off to empty space outside the panel",
+       [](TwoButtons&) {
+         UITest::moveTo(20, 20), pressAt(20, 20);
+         UITest::moveTo(400, 400), releaseAt(400, 400);
+       },
+       ""},
+      {"the release elsewhere without a move",
+       [](TwoButtons&) { UITest::moveTo(20, 20), pressAt(20, 20), releaseAt(400, 400); }, ""},
+      {"press dragged off and back again",
+       [](TwoButtons&) {
+         UITest::moveTo(20, 20), pressAt(20, 20);
+         UITest::moveTo(400, 400), UITest::moveTo(30, 20), releaseAt(30, 20);
+       },
+       "aC KC"},
+      {"press on a, released on b: only the panel's own click",
+       [](TwoButtons&) { pressAt(20, 20), releaseAt(120, 20); }, "KC"},
+  };
+  for (const auto& c : cases) {
+    TwoButtons t = buildTwoButtons();
+    takeCalls();
+    c.run(t);
+    EXPECT_EQ(clicksIn(takeCalls()), c.clicks) << c.what;
+    EXPECT_FALSE(t.a->pressed || t.b->pressed) << c.what;
+    t.k->closeModal();
+    t.k->discard();
+    destroyDiscarded();
+    takeCalls();
+  }
+}
+
+// Hiding takes the hover and the focus off the element and its children: keys no longer reach a
+// hidden child, and the dump shows nothing hovered.
+TEST_F(Registry, HidingTakesHoverAndFocusOffTheElementAndItsChildren) {
+  TwoButtons t = buildTwoButtons();
+  moveTo(20, 20), clickAt(20, 20);
+  ASSERT_TRUE(t.k->hovered && t.k->focused && t.a->hovered && t.a->focused);
+  takeCalls();
+  t.a->visible = false;
+  routeKeyDown(65, 1);
+  EXPECT_EQ(takeCalls(), "aL Kk") << "the hidden child lost the focus before the key";
+  EXPECT_FALSE(t.a->hovered || t.a->focused);
+  EXPECT_EQ(t.k->focusChild, 0);
+
+  t.a->visible = true;
+  moveTo(120, 20), clickAt(120, 20);
+  t.k->visible = false;
+  routeChar('x');
+  EXPECT_EQ(gUIHoverIndex, 0);
+  EXPECT_EQ(gUIFocusIndex, 0);
+  EXPECT_FALSE(t.k->hovered || t.k->focused || t.b->hovered || t.b->focused);
+  t.k->visible = true;
+  moveTo(120, 20);
+  EXPECT_TRUE(t.b->hovered) << "shown again, it answers the mouse as before";
 }
 
 // More than 512 visible elements under the mouse: only the first 512 in index order are ranked.

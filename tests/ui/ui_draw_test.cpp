@@ -70,7 +70,8 @@ TEST_F(UIDraw, PanelBorderShowsHoverAndFocusWithFocusWinning) {
   } cases[] = {
       {"at rest", [] {}, over(0.7f, 0.7f, 0.7f, 0.8f, fill)},
       {"hovered", [] { routeMouseMove(60, 60); }, over(0.9f, 0.9f, 1.0f, 0.9f, fill)},
-      {"hovered and focused", [] { routeLeftDown(0, 0); }, over(0.2f, 0.3f, 0.6f, 0.8f, fill)},
+      {"hovered and focused", [] { routeLeftDown(gUIMouseX, gUIMouseY); },
+       over(0.2f, 0.3f, 0.6f, 0.8f, fill)},
       {"focused only", [] { routeMouseMove(180, 140); }, over(0.2f, 0.3f, 0.6f, 0.8f, fill)},
   };
   for (const Case& c : cases) {
@@ -103,8 +104,9 @@ TEST_F(UIDraw, ButtonFillFollowsHoverAndPressAndTheBevelIsRaised) {
   } cases[] = {
       {"at rest", [] {}, over(1, 1, 1, 0.4f)},
       {"hovered", [] { routeMouseMove(70, 60); }, over(1, 1, 1, 0.7f)},
-      {"hovered and pressed", [] { routeLeftDown(0, 0); }, over(0.6f, 0.6f, 0.6f, 0.7f)},
-      {"released", [] { routeLeftUp(0, 0); }, over(1, 1, 1, 0.7f)},
+      {"hovered and pressed", [] { routeLeftDown(gUIMouseX, gUIMouseY); },
+       over(0.6f, 0.6f, 0.6f, 0.7f)},
+      {"released", [] { routeLeftUp(gUIMouseX, gUIMouseY); }, over(1, 1, 1, 0.7f)},
   };
   for (const Case& c : cases) {
     c.input();
@@ -144,7 +146,7 @@ TEST_F(UIDraw, ImageButtonShowsItsHoverCellAndPressChangesOnlyTheOutline) {
   routeMouseMove(70, 60);
   redraw();
   expectPixel(70, 60, {0, 255, 0}, "hover cell");
-  routeLeftDown(0, 0);
+  routeLeftDown(gUIMouseX, gUIMouseY);
   redraw();
   expectPixel(70, 60, {0, 255, 0}, "pressed: same image");
 
@@ -152,7 +154,7 @@ TEST_F(UIDraw, ImageButtonShowsItsHoverCellAndPressChangesOnlyTheOutline) {
   b->text[0] = '\0';
   redraw();
   expectPixel(40, 60, over(0.6f, 0.6f, 0.6f, 0.7f, {0, 255, 0}), "pressed outline");
-  routeLeftUp(0, 0);
+  routeLeftUp(gUIMouseX, gUIMouseY);
   redraw();
   expectPixel(40, 60, over(1, 1, 1, 0.7f, {0, 255, 0}), "hovered outline");
   glDeleteTextures(1, &sheet);

@@ -79,6 +79,8 @@ class UITest : public ::testing::Test {
 
   // The window mouse in client pixels with y from the bottom, as the routers receive it.
   static void moveTo(int x, int y) { routeMouseMove(x, y); }
-  static void leftClick() { routeLeftDown(0, 0), routeLeftUp(0, 0); }
+  static void leftClick() {
+    routeLeftDown(gUIMouseX, gUIMouseY), routeLeftUp(gUIMouseX, gUIMouseY);
+  }
   std::string takeCalls();
 };

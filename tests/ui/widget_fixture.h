@@ -45,7 +45,7 @@ class WidgetTest : public UITest {
   }
   // Mouse at window pixels (x, y), y from the bottom; then a press on whatever is under it.
   static void pressAt(int x, int y) { routeMouseMove(x, y), routeLeftDown(x, y); }
-  static void release() { routeLeftUp(0, 0); }
+  static void release() { routeLeftUp(gUIMouseX, gUIMouseY); }
   uint32_t pixel(int x, int y) const { return window_.pixel(x, y); }
 
   zoUIContainer* panel = nullptr;

@@ -371,4 +371,50 @@ TEST_F(Slider, EmptyRangeAndKnobWideBarGiveTheLeftEndNotNaN) {
   EXPECT_FALSE(std::isnan(gLastValue));
 }
 
+// A range so small that the division overflows, or a value off the range, puts the knob at the
+// nearer end of the track, where it is drawn.
+TEST_F(Slider, AnOverflowingRangeOrAValueOffTheRangePutsTheKnobAtAnEnd) {
+  const struct {
+    float minimum, maximum, value;
+    float fraction;
+  } cases[] = {
+      {0.0f, 1e-45f, 1.0f, 1.0f},   // 1 / 1e-45 is infinite
+      {0.0f, 1e-45f, -1.0f, 0.0f},  // minus infinity
+      {-3e38f, 3e38f, 0.0f, 0.0f},  // an infinite range
+      {0.0f, 4.0f, 6.0f, 1.0f},     // beyond the maximum
+      {0.0f, 4.0f, -2.0f, 0.0f},    // below the minimum
+      {0.0f, 4.0f, 3.0f, 0.75f},    // on the track: unchanged
+  };
+  const int bright = 150;  // knob over track; the track alone is about 51
+  for (const auto& c : cases) {
+    bar->setRange(c.minimum, c.maximum, c.value);
+    EXPECT_FLOAT_EQ(bar->fraction, c.fraction) << c.maximum << " " << c.value;
+    EXPECT_EQ(bar->value, c.value) << "the value is kept as given";
+    frame();
+    const int knobCentre = static_cast<int>(180 * c.fraction) + 10;
+    EXPECT_GT(red(pixel(BX + knobCentre, BY + 15)), bright) << c.maximum << " " << c.value;
+  }
+}
+
+zoUIBase* gPanelToDiscard = nullptr;
+void discardPanelOnValue(float) {
+  gPanelToDiscard->discard();
+}
+
+// The drag emits valueChanged inside the draw: a handler that discards the slider's panel there
+// leaves the panel drawn to the end of that pass and destroyed after it.
+TEST_F(Slider, AValueChangedHandlerMayDiscardThePanelDuringTheDraw) {
+  zoLabel* after = add(new zoLabel("after"), 20, 200, 100, 20);  // drawn after the slider
+  bar->setRange(0.0f, 4.0f, 0.0f);
+  pressAt(BX + 5, BY + 10);
+  gPanelToDiscard = panel;
+  bar->valueChanged.connect(discardPanelOnValue);
+  frame();
+  EXPECT_EQ(gUIElementCount, 1) << "only the placeholder is left";
+  EXPECT_NE(after, nullptr);
+  frame();
+  release();
+  routeKeyDown(65, 1);
+}
+
 }  // namespace

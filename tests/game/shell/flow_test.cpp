@@ -611,6 +611,9 @@ TEST_F(FlowTest, MenuHandlersSwitchScreensPanelsAndLevels) {
       {"next level", onNextLevel, SCREEN_MENU, STATE_LEVEL_DONE, 2, SCREEN_FIELD, STATE_INTRO, 2,
        nullptr},
       {"resume", onResume, SCREEN_MENU, STATE_PAUSED, 0, SCREEN_FIELD, STATE_PLAYING, 0, nullptr},
+      // F6 completed the level on the pause panel: its delay runs on, never back to play.
+      {"resume after the level was completed", onResume, SCREEN_MENU, STATE_LEVEL_DONE, 1,
+       SCREEN_FIELD, STATE_LEVEL_DONE, 1, nullptr},
       {"about", onShowAbout, SCREEN_MENU, STATE_LEVEL_DONE, 2, SCREEN_MENU, STATE_LEVEL_DONE, 2,
        &gPanelAbout},
       {"back to main", onBackToMain, SCREEN_MENU, STATE_LEVEL_DONE, 2, SCREEN_MENU,

@@ -390,6 +390,118 @@ TEST(MenusReplay, PressReleasedElsewhereClicksNothingAboutGoesBackAndQuitEnds) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Clicks reach only what the player sees and points at: a hidden panel's button under a still
+// mouse, a button the arrow keys highlighted, a press dragged off its panel. Each dump shows the
+// screen, the play state, the panel shown and the hover.
+// ---------------------------------------------------------------------------------------------
+// Press and release at p without moving the mouse there first.
+ReplayScript& clickInPlace(ReplayScript& s, Point p) {
+  return s.line("mousedown left " + at(p)).passes(1).line("mouseup left " + at(p)).passes(1);
+}
+
+bool hovered(const JsonValue& dump, int panel, int child = -1) {
+  const JsonValue& e = child < 0 ? top(dump, panel) : top(dump, panel)["children"][child];
+  return e["hovered"].boolean;
+}
+
+TEST(MenusReplay, AHiddenPanelsButtonUnderAStillMouseIsNeverClicked) {
+  // Start, then the same place again in play.
+  ReplayScript restart = menuAt800x600();
+  click(restart, START).passes(INTRO_PASSES).dump("playing");
+  clickInPlace(restart, START).dump("clickedAgain");
+  GameRun first = runReplay(restart);
+  JsonValue playing = first.dump("playing"), again = first.dump("clickedAgain");
+  EXPECT_EQ(playing["playState"].asInt(), 1);
+  EXPECT_EQ(again["screen"].asInt(), 255);
+  EXPECT_EQ(again["playState"].asInt(), 1) << "the hidden Start restarted the level";
+  EXPECT_EQ(shownPanel(again), -1);
+  EXPECT_FALSE(hovered(again, MAIN) || hovered(again, MAIN, 1));
+  EXPECT_EQ(again["ui"]["hover"].asInt(), 0);
+
+  // Continue with the mouse, then the level completed: a click during the delay in the place of
+  // the hidden Continue, and F6 on the pause panel, both lead on to the level-complete panel.
+  ReplayScript delay = menuAt800x600();
+  delay.line("step 25");
+  click(delay, START).line("run 2050");
+  delay.tap("ESCAPE").passes(1);
+  click(delay, RESUME).dump("resumed");
+  delay.tap("F6").line("run 2050").tap("F6").line("run 2050").tap("F6").passes(1);
+  clickInPlace(delay, RESUME).dump("clickedInDelay");
+  delay.line("run 2100").dump("levelDone");
+  click(delay, PANEL_BUTTON).line("run 2050");  // level 1
+  delay.tap("F6").line("run 2050").tap("F6").line("run 2050");
+  delay.tap("ESCAPE").passes(1).tap("F6").passes(1).dump("completedPaused");
+  click(delay, RESUME).dump("resumedCompleted").line("run 2100").dump("levelDoneAgain");
+  GameRun second = runReplay(delay, &kOpenGround);
+  EXPECT_EQ(second.dump("resumed")["playState"].asInt(), 1);
+  JsonValue clicked = second.dump("clickedInDelay"), done = second.dump("levelDone");
+  EXPECT_EQ(clicked["playState"].asInt(), 3) << "the hidden Continue resumed a finished level";
+  EXPECT_EQ(clicked["screen"].asInt(), 255);
+  EXPECT_EQ(shownPanel(clicked), -1);
+  EXPECT_FALSE(hovered(clicked, PAUSE) || hovered(clicked, PAUSE, 1));
+  EXPECT_EQ(done["screen"].asInt(), 0);
+  EXPECT_EQ(shownPanel(done), LEVEL_DONE);
+  EXPECT_EQ(done["level"].asInt(), 1);
+
+  JsonValue completedPaused = second.dump("completedPaused");
+  EXPECT_EQ(completedPaused["playState"].asInt(), 3);
+  EXPECT_EQ(shownPanel(completedPaused), PAUSE);
+  JsonValue resumed = second.dump("resumedCompleted"), doneAgain = second.dump("levelDoneAgain");
+  EXPECT_EQ(resumed["playState"].asInt(), 3) << "Continue played on a completed level";
+  EXPECT_EQ(resumed["screen"].asInt(), 255);
+  EXPECT_EQ(shownPanel(doneAgain), LEVEL_DONE);
+  EXPECT_EQ(doneAgain["level"].asInt(), 2);
+}
+
+TEST(MenusReplay, AClickOutsideEveryButtonIgnoresTheArrowKeysHighlight) {
+  const Point outside = {790, 5};  // right of the main panel, below the full-screen button
+  ReplayScript s = menuAt800x600();
+  s.tap("DOWN").tap("DOWN").passes(1).dump("aboutLit");
+  clickInPlace(s, outside).dump("clickedOutside");
+  s.tap("DOWN").passes(1).dump("quitLit");
+  clickInPlace(s, outside).passes(2).dump("stillRunning");
+  s.tap("UP").tap("RETURN").passes(1).dump("returnOnAbout");
+  GameRun run = runReplay(s);
+
+  JsonValue lit = run.dump("aboutLit"), clicked = run.dump("clickedOutside");
+  EXPECT_TRUE(hovered(lit, MAIN, 2));
+  EXPECT_EQ(clicked["screen"].asInt(), 0);
+  EXPECT_EQ(shownPanel(clicked), MAIN) << "the highlighted About opened";
+  EXPECT_FALSE(hovered(clicked, MAIN));
+  EXPECT_EQ(clicked["ui"]["hover"].asInt(), 0);
+  EXPECT_TRUE(hovered(run.dump("quitLit"), MAIN, 3));
+  ASSERT_TRUE(run.process->exists("stillRunning.json")) << "the highlighted Quit ended the game";
+  EXPECT_EQ(shownPanel(run.dump("stillRunning")), MAIN);
+  EXPECT_EQ(shownPanel(run.dump("returnOnAbout")), ABOUT_PANEL) << "the keys still press it";
+  EXPECT_EQ(run.process->status, 0);
+}
+
+TEST(MenusReplay, APressDraggedOffThePanelIsReleasedWithoutAClick) {
+  const Point away = {5, 130};  // left of the main panel, over nothing
+  ReplayScript s = menuAt800x600();
+  mouseTo(s, START).passes(1).line("mousedown left " + at(START)).passes(1);
+  mouseTo(s, away).passes(1).dump("held");
+  s.line("mouseup left " + at(away)).passes(1).dump("released");
+  // Off and back again before the release: that is a click.
+  mouseTo(s, START).passes(1).line("mousedown left " + at(START)).passes(1);
+  mouseTo(s, away).passes(1);
+  mouseTo(s, START).passes(1).line("mouseup left " + at(START)).passes(1).dump("backAgain");
+  GameRun run = runReplay(s);
+
+  JsonValue held = run.dump("held"), released = run.dump("released");
+  EXPECT_TRUE(top(held, MAIN)["children"][1]["pressed"].boolean);
+  EXPECT_EQ(released["screen"].asInt(), 0) << "the release away from Start started the game";
+  EXPECT_EQ(released["playState"].asInt(), 0);
+  EXPECT_EQ(shownPanel(released), MAIN);
+  EXPECT_EQ(released["music"]["state"].text, "initial");
+  EXPECT_FALSE(top(released, MAIN)["children"][1]["pressed"].boolean);
+  EXPECT_FALSE(hovered(released, MAIN));
+  JsonValue back = run.dump("backAgain");
+  EXPECT_EQ(back["screen"].asInt(), 255);
+  EXPECT_EQ(shownPanel(back), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Levels completed up to the final panel: each level-complete panel's button starts the next
 // level; the final panel's button leads to About, and About's back to the main menu.
 // ---------------------------------------------------------------------------------------------

@@ -564,7 +564,7 @@ TEST(GameReplay, ArrowsStepThroughTheMenuButtonsAndReturnClicksTheHoveredOne) {
   s.passes(2).tap("DOWN").dump("down1").tap("DOWN").dump("down2");
   s.tap("RETURN").passes(1).dump("about");
   s.tap("RETURN").passes(1).dump("main");  // the About panel's one button: back
-  s.tap("UP").dump("up1").tap("UP").dump("up2").tap("DOWN").dump("wrapped");
+  s.tap("UP").dump("up1").tap("UP").dump("up2").tap("DOWN").tap("DOWN").dump("wrapped");
   s.tap("RIGHT").dump("right").tap("LEFT").dump("left");
   s.line(MOUSE_ON_QUIT).passes(1).dump("mouse").tap("DOWN").dump("afterMouse");
   GameRun run = runReplay(s);
@@ -582,10 +582,11 @@ TEST(GameReplay, ArrowsStepThroughTheMenuButtonsAndReturnClicksTheHoveredOne) {
   EXPECT_TRUE(panel(main, UI_MAIN)["visible"].boolean);
   EXPECT_FALSE(panel(main, UI_ABOUT)["visible"].boolean);
 
-  // Back on the main panel the hover is where it was; the cycle wraps both ways; Left and
-  // Right step like Up and Down.
-  EXPECT_EQ(mainHover(run.dump("up1")), CHILD_START);
-  EXPECT_EQ(mainHover(run.dump("up2")), CHILD_QUIT);
+  // Hiding the main panel took its hover off, so back on it Up starts from the last button; the
+  // cycle wraps both ways; Left and Right step like Up and Down.
+  EXPECT_EQ(mainHover(main), 0);
+  EXPECT_EQ(mainHover(run.dump("up1")), CHILD_QUIT);
+  EXPECT_EQ(mainHover(run.dump("up2")), CHILD_ABOUT);
   EXPECT_EQ(mainHover(run.dump("wrapped")), CHILD_START);
   EXPECT_EQ(mainHover(run.dump("right")), CHILD_ABOUT);
   EXPECT_EQ(mainHover(run.dump("left")), CHILD_START);
