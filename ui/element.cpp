@@ -94,8 +94,9 @@ void zoUIBase::resize(int parentWidth, int parentHeight) {
 // looks at its parent, which may be long gone.
 // ---------------------------------------------------------------------------------------------
 namespace {
+// The registry's and every container's entry 0, and the root: the toolkit's own.
 bool isPlaceholder(const zoUIBase* e) {
-  return e->stored && e->id == 0 && e->parent != nullptr;
+  return e == gUIRoot || (e->stored && e->id == 0 && e->parent != nullptr);
 }
 }  // namespace
 

@@ -323,6 +323,7 @@ void routeLeftUp(int x, int y) {
   zoUIBase* f = gUIElements[gUIFocusIndex];
   f->releaseLeft();
   if (isRegistered(f) && f == gUIElements[gUIHoverIndex]) f->click();
+  settleHiddenElements();  // a click handler may have hidden what the mouse is on
 }
 
 void routeRightDown(int x, int y) {
@@ -330,6 +331,7 @@ void routeRightDown(int x, int y) {
   setFocus(gUIHoverIndex);
   zoUIBase* f = gUIElements[gUIFocusIndex];
   if (f != nullptr) f->pressRight();
+  settleHiddenElements();  // as after a click: the array editors report a right press
 }
 
 void routeRightUp(int, int) {

@@ -2,9 +2,13 @@
 // widgets (panels, nested panels, buttons, labels, click areas, image buttons, a modal panel,
 // check boxes, edit fields, a slider, both array editors),
 // then plays the input bytes as the shell's signals and the changes an application makes between
-// them (showing and closing panels, hiding, adding and discarding elements, moving focus), and
-// shuts the toolkit down. Nothing is drawn, so no window is needed. After every step the
-// registry's and every container's indices must name live entries whose ids match.
+// them (showing and closing panels, hiding elements and the hovered or focused panel, adding and
+// discarding elements, moving focus, a hover set as the arrow keys set it), and shuts the
+// toolkit down. Click handlers discard their own button or its panel. Nothing is drawn, so no
+// window is needed; a step stands for the end of a UI pass. After every step the registry's and
+// every container's indices must name live entries whose ids match; after every button or key,
+// no hidden element keeps the hover or the focus; and a button is clicked only while it and its
+// panels are visible and the mouse is over it.
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -13,6 +17,7 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/ui/ui_routers.h"
 #include "ui/ui.h"
+#include "ui/ui_internal.h"
 
 namespace {
 
@@ -39,8 +44,46 @@ zoUIContainer* gModal = nullptr;
 int gInts[256];  // what the array editors edit
 float gFloats[256];
 
-// Click handlers as an application's: they show and close panels and hide elements, never
-// destroy the element being clicked.
+// An element that waits for destruction is out of the tree: the handlers and steps that hold on
+// to the modal panel let go of it then.
+void discardElement(zoUIBase* e) {
+  if (e == gModal) gModal = nullptr;
+  e->discard();
+}
+
+// Whether e and every container holding it are visible, and the mouse is strictly inside e.
+bool shownUnderMouse(const zoUIBase* e) {
+  int x = 0, y = 0;
+  for (const zoUIBase* at = e; at != nullptr && at != gUIRoot; at = at->parent) {
+    if (!at->visible) return false;
+    x += at->x, y += at->y;
+  }
+  return x < gUIMouseX && gUIMouseX < x + e->width && y < gUIMouseY && gUIMouseY < y + e->height;
+}
+
+// A button that checks it is clicked only where the player sees it and points at it; a closer
+// also discards itself or its panel from its own click handler, as a "close" button does.
+class ProbeButton : public zoButton {
+ public:
+  enum Closes { NOTHING, ITSELF, ITS_PANEL };
+  ProbeButton(const char* text, Closes closes) : zoButton(text), closes(closes) {
+    if (closes != NOTHING) clicked.connect(this, &ProbeButton::close);
+  }
+  void click() override {
+    FUZZ_CHECK(shownUnderMouse(this));
+    zoButton::click();
+  }
+  void close() {
+    if (closes == ITS_PANEL && parent != nullptr && parent != gUIRoot) {
+      discardElement(parent);
+    } else {
+      discardElement(this);
+    }
+  }
+  Closes closes;
+};
+
+// Click handlers as an application's: they show and close panels and hide elements.
 void onClickedTag(int tag) {
   switch (tag % 4) {
     case 1:
@@ -84,17 +127,19 @@ E* topLevel(E* e, ByteReader& in, int tag) {
 void buildTree(ByteReader& in) {
   zoUIContainer* panel = topLevel(new zoUIContainer("panel"), in, 0);
   panel->frameless = 0;
-  for (int i = 0; i < 3; ++i) child(panel, new zoButton("button"), in, 1 + i);
+  for (int i = 0; i < 3; ++i)
+    child(panel, new ProbeButton("button", ProbeButton::NOTHING), in, 1 + i);
   child(panel, new zoLabel("label"), in, 4);
   zoUIContainer* nested = child(panel, new zoUIContainer("nested"), in, 5);
-  child(nested, new zoButton("inner"), in, 6);
+  child(nested, new ProbeButton("inner", ProbeButton::ITS_PANEL), in, 6);
   child(nested, new zoRect("area"), in, 7);
   createImageButton(nested, 4, 0.0f, 4, 0.5f, 40, 0.0f, 20, 0.0f, "image");
-  topLevel(new zoButton("alone"), in, 9);
+  topLevel(new ProbeButton("alone", ProbeButton::NOTHING), in, 9);
   topLevel(new zoRect("strip"), in, 10);
   gModal = topLevel(new zoUIContainer("modal"), in, 11);
-  child(gModal, new zoButton("close"), in, 2);
-  child(gModal, new zoButton("hide"), in, 3);
+  child(gModal, new ProbeButton("close", ProbeButton::NOTHING), in, 2);
+  child(gModal, new ProbeButton("hide", ProbeButton::NOTHING), in, 3);
+  child(gModal, new ProbeButton("discard panel", ProbeButton::ITS_PANEL), in, 19);
   gModal->visible = false;
 
   zoUIContainer* controls = topLevel(new zoUIContainer("controls"), in, 12);
@@ -110,13 +155,17 @@ void buildTree(ByteReader& in) {
   zoArrayEditorF* floats = child(controls, new zoArrayEditorF("floats"), in, 17);
   floats->values = gFloats;
   floats->mirror = in.byte() & 1;
-  floats->length = 1 + in.byte();  // 1 to 256
+  floats->length = in.byte() - 2;  // -2 to 253: none, or a few, up to the whole array
   floats->maximum = 1.0f + in.byte();
   topLevel(new zoEditField("top-level field"), in, 18);
 }
 
 zoUIBase* newElement(uint8_t kind) {
-  switch (kind % 4) {
+  switch (kind % 6) {
+    case 4:
+      return new ProbeButton("new closer", ProbeButton::ITSELF);
+    case 5:
+      return new ProbeButton("new panel closer", ProbeButton::ITS_PANEL);
     case 0:
       return new zoButton("new");
     case 1:
@@ -154,6 +203,26 @@ void checkContainer(const zoUIContainer* c) {
   }
 }
 
+// After any button or key router: a hidden element and the children of a hidden container hold
+// neither hover nor focus.
+void checkSettled(const zoUIContainer* c, bool shown) {
+  shown = shown && c->visible;
+  FUZZ_CHECK(c->hoverChild == 0 || (shown && c->children[c->hoverChild]->visible));
+  FUZZ_CHECK(c->focusChild == 0 || (shown && c->children[c->focusChild]->visible));
+  for (int i = 1; i < c->childCount; ++i) {
+    if (auto* inner = dynamic_cast<const zoUIContainer*>(c->children[i]))
+      checkSettled(inner, shown);
+  }
+}
+
+void checkHiddenSettled() {
+  FUZZ_CHECK(gUIHoverIndex == 0 || gUIElements[gUIHoverIndex]->visible);
+  FUZZ_CHECK(gUIFocusIndex == 0 || gUIElements[gUIFocusIndex]->visible);
+  for (int i = 1; i < gUIElementCount; ++i) {
+    if (auto* c = dynamic_cast<const zoUIContainer*>(gUIElements[i])) checkSettled(c, true);
+  }
+}
+
 void checkInvariants() {
   FUZZ_CHECK(gUIElementCount >= 1 && gUIElementCount <= UI_MAX_ELEMENTS);
   FUZZ_CHECK(gUIHoverIndex >= 0 && gUIHoverIndex < gUIElementCount);
@@ -166,10 +235,19 @@ void checkInvariants() {
   }
 }
 
-// One step of input or of application work, chosen by the next byte.
-void step(ByteReader& in, int& added) {
+// The position of a button event: where the mouse last moved, or, as when the platform reports a
+// press with no move before it, a new one.
+void buttonAt(ByteReader& in, int& x, int& y) {
+  x = gUIMouseX, y = gUIMouseY;
+  if (in.byte() & 1) x = in.int16(), y = in.int16();
+}
+
+// One step of input or of application work, chosen by the next byte. Returns whether it was a
+// button or a key.
+bool step(ByteReader& in, int& added) {
   uint8_t op = in.byte();
-  switch (op % 16) {
+  int x = 0, y = 0;
+  switch (op % 20) {
     case 0:
     case 1:
     case 2: {
@@ -178,28 +256,32 @@ void step(ByteReader& in, int& added) {
       break;
     }
     case 3:
-      gLeftDownSignal.emit(gUIMouseX, gUIMouseY);
-      break;
+      buttonAt(in, x, y);
+      gLeftDownSignal.emit(x, y);
+      return true;
     case 4:
-      gLeftUpSignal.emit(gUIMouseX, gUIMouseY);
-      break;
+      buttonAt(in, x, y);
+      gLeftUpSignal.emit(x, y);
+      return true;
     case 5:
-      gRightDownSignal.emit(gUIMouseX, gUIMouseY);
-      break;
+      buttonAt(in, x, y);
+      gRightDownSignal.emit(x, y);
+      return true;
     case 6:
-      gRightUpSignal.emit(gUIMouseX, gUIMouseY);
-      break;
+      buttonAt(in, x, y);
+      gRightUpSignal.emit(x, y);
+      return true;
     case 7: {
       int key = in.int16() & 0xFFFF;
       gKeyDownSignal.emit(key, in.byte() & 1);
-      break;
+      return true;
     }
     case 8:
       gKeyUpSignal.emit(in.int16() & 0xFFFF);
-      break;
+      return true;
     case 9:
       gCharSignal.emit(in.byte());
-      break;
+      return true;
     case 10: {
       int width = in.int16() & 0x1FFF, height = in.int16() & 0x1FFF;
       gResizeSignal.emit(width, height);
@@ -233,7 +315,7 @@ void step(ByteReader& in, int& added) {
     case 14: {  // a child discarded (the placeholders stay)
       const std::vector<zoUIBase*>& all = liveElements();
       zoUIBase* e = all[in.byte() % all.size()];
-      if (e->parent != gUIRoot && e->id != 0) e->discard();
+      if (e->id != 0) discardElement(e);
       break;
     }
     case 15: {  // focus or hover moved by the application
@@ -241,7 +323,36 @@ void step(ByteReader& in, int& added) {
       (in.byte() & 1) ? setFocus(index) : setHover(index);
       break;
     }
+    case 16: {  // the hovered or the focused panel hidden under a still mouse
+      const int index = (in.byte() & 1) ? gUIFocusIndex : gUIHoverIndex;
+      if (index != 0) gUIElements[index]->visible = false;
+      break;
+    }
+    case 17: {  // a hover set as the arrow keys set it: on a panel and one of its children
+      const std::vector<zoUIBase*>& all = liveElements();
+      auto* c = dynamic_cast<zoUIContainer*>(all[in.byte() % all.size()]);
+      if (c == nullptr || c->parent != gUIRoot) break;
+      setHover(c->id);
+      c->setChildHover(in.byte() % c->childCount);
+      break;
+    }
+    case 18:  // the end of a UI pass
+      destroyDiscarded();
+      break;
+    case 19: {  // an element taken out and deleted by its creator, later or at once
+      const std::vector<zoUIBase*>& all = liveElements();
+      zoUIBase* e = all[in.byte() % all.size()];
+      if (e->id == 0 || e == gModal) break;
+      if (e->parent == gUIRoot) {
+        unregisterElement(e);
+      } else {
+        e->parent->removeChild(e);
+      }
+      delete e;
+      break;
+    }
   }
+  return false;
 }
 
 }  // namespace
@@ -262,7 +373,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkInvariants();
   int added = 0;
   for (int steps = 0; !in.done() && steps < 4096; ++steps) {
-    step(in, added);
+    if (step(in, added)) checkHiddenSettled();
     checkInvariants();
   }
   shutdownUI();

@@ -376,6 +376,7 @@ TEST_F(Container, AHandlerMayDiscardItsOwnElementOrItsContainer) {
     zoUIBase* e = c.build(panel, values);
     routeResize(640, 480);
     gToDiscard = c.discardsPanel ? static_cast<zoUIBase*>(panel) : e;
+    const bool topLevel = e->parent == gUIRoot;
     const int count = gUIElementCount;
     moveTo(20, 20);
     takeCalls();
@@ -387,7 +388,7 @@ TEST_F(Container, AHandlerMayDiscardItsOwnElementOrItsContainer) {
     EXPECT_EQ(takeCalls().find('~'), std::string::npos) << c.what << ": destroyed under a handler";
     EXPECT_TRUE(gToDiscard->discarded) << c.what;
     expectRegistryConsistent();
-    if (c.discardsPanel || e->parent == gUIRoot) {
+    if (c.discardsPanel || topLevel) {
       EXPECT_EQ(gUIElementCount, count - 1) << c.what;
     } else {
       EXPECT_EQ(panel->childCount, 1) << c.what;
@@ -400,7 +401,7 @@ TEST_F(Container, AHandlerMayDiscardItsOwnElementOrItsContainer) {
     destroyDiscarded();
     const std::string destroyed = takeCalls();
     EXPECT_NE(destroyed.find('~'), std::string::npos) << c.what << ": destroyed at the pass's end";
-    if (!c.discardsPanel && e->parent != gUIRoot) panel->discard();
+    if (!c.discardsPanel) panel->discard();
     destroyDiscarded();
     takeCalls();
   }
