@@ -123,4 +123,55 @@ TEST_F(GalleryTour, TheScreenshotShowsTheBackdropAndThePaintedBars) {
   EXPECT_GT(bar[1], 150);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Clicks reach only what is seen and pointed at, on the buttons panel: hidden under a still
+// mouse, highlighted from the keyboard, a press dragged off into the gap below the panel.
+// ---------------------------------------------------------------------------------------------
+class GalleryClicks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    run = new ReplayRun(ReplayRun::galleryFile(GALLERY_SCRIPTS "/hidden_keys_drag.script",
+                                               {"ALSOFT_DRIVERS=null"}));
+  }
+  static void TearDownTestSuite() { delete run; }
+  // The click counter of "Press me" in the named dump.
+  static std::string clicks(const std::string& dump) {
+    return elementField(run->file(dump + ".json"), "Press me", "text", true);
+  }
+  static std::string field(const std::string& dump, const std::string& text,
+                           const std::string& key) {
+    return elementField(run->file(dump + ".json"), text, key);
+  }
+  static ReplayRun* run;
+};
+ReplayRun* GalleryClicks::run = nullptr;
+
+TEST_F(GalleryClicks, AHiddenPanelLosesItsHoverAndAnswersNoClick) {
+  ASSERT_EQ(run->status, 0) << run->err;
+  for (const char* dump : {"hidden", "hiddenByButton"}) {
+    SCOPED_TRACE(dump);
+    EXPECT_EQ(field(dump, "Labels and buttons", "visible"), "false");
+    EXPECT_EQ(field(dump, "Labels and buttons", "hovered"), "false");
+    EXPECT_EQ(field(dump, "Labels and buttons", "focused"), "false");
+    EXPECT_EQ(field(dump, "Press me", "hovered"), "false");
+    EXPECT_EQ(field(dump, "Hide [F2]", "hovered"), "false");
+  }
+  EXPECT_EQ(clicks("hidden"), "\"1\"");
+  EXPECT_EQ(clicks("clickedHidden"), "\"1\"") << "the hidden Press me was clicked";
+  EXPECT_EQ(clicks("lit"), "\"1\"") << "a click after its own Hide button hid the panel";
+}
+
+TEST_F(GalleryClicks, AClickInTheGapIgnoresTheKeyboardsHighlight) {
+  EXPECT_EQ(field("lit", "Press me", "hovered"), "true");
+  EXPECT_EQ(field("lit", "Labels and buttons", "visible"), "true");
+  EXPECT_EQ(clicks("clickedGap"), "\"1\"") << "the highlighted Press me was clicked";
+  EXPECT_EQ(field("clickedGap", "Labels and buttons", "hovered"), "false");
+}
+
+TEST_F(GalleryClicks, APressDraggedOffThePanelClicksOnlyWhenReleasedBackOnTheButton) {
+  EXPECT_EQ(clicks("dragged"), "\"1\"") << "released in the gap, Press me was clicked";
+  EXPECT_EQ(field("dragged", "Press me", "pressed"), "false");
+  EXPECT_EQ(clicks("back"), "\"2\"");
+}
+
 }  // namespace

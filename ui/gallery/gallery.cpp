@@ -6,7 +6,7 @@
 //   State           the widgets the handlers update, the arrays the editors edit
 //   Layout          panels by window fractions, children from the panel's top edge
 //   Panels          buttons, check boxes, edit field, sliders, array editors
-//   Handlers        counters, slider values, the per-frame backdrop and echoes
+//   Handlers        counters, slider values, hiding and highlighting, the backdrop and echoes
 //   Application     setUp, tearDown, writeDump
 #include "ui/gallery/gallery.h"
 
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/platform/keycodes.h"
 #include "gfx/texture.h"
 #include "signals/signals.h"
 #include "ui/ui.h"
@@ -32,6 +33,8 @@ constexpr int MARGIN = 8;  // inside a panel
 constexpr int GAP = 6;     // around a panel
 
 struct GalleryWidgets {
+  zoUIContainer* buttonPanel;
+  zoButton* button;
   zoLabel* buttonCount;
   zoLabel* imageCount;
   zoLabel* areaCount;
@@ -117,6 +120,24 @@ void showSmoothValue(float value) {
   gWidgets.smoothValue->setNumber(value);
 }
 
+// The buttons panel hides itself with its last button; F2 hides it and shows it again. Down
+// highlights "Press me" as a game's arrow keys highlight a menu button: the toolkit's hover, set
+// by hand.
+constexpr int KEY_TOGGLE_BUTTONS = VK_F1 + 1;  // F2
+
+void hideButtonPanel() {
+  gWidgets.buttonPanel->visible = false;
+}
+
+void onGalleryKeyDown(int key, int firstPress) {
+  if (firstPress == 0) return;
+  if (key == KEY_TOGGLE_BUTTONS) gWidgets.buttonPanel->visible = !gWidgets.buttonPanel->visible;
+  if (key == VK_DOWN && gWidgets.buttonPanel->visible) {
+    setHover(gWidgets.buttonPanel->id);
+    gWidgets.buttonPanel->setChildHover(gWidgets.button->id);
+  }
+}
+
 // Drawn behind the UI: a calm backdrop in place of the shell's pulse, and the labels that echo
 // state the widgets do not signal.
 void drawBackdrop() {
@@ -133,8 +154,9 @@ void drawBackdrop() {
 // ---------------------------------------------------------------------------------------------
 void buildButtons() {
   zoUIContainer* panel = addPanel("Labels and buttons", 0.0f, 0.0f, 0.5f, 0.36f);
-  zoButton* button = addInRow(panel, new zoButton("Press me"), 0, MARGIN, 110);
-  button->clicked.connect(countButton);
+  gWidgets.buttonPanel = panel;
+  gWidgets.button = addInRow(panel, new zoButton("Press me"), 0, MARGIN, 110);
+  gWidgets.button->clicked.connect(countButton);
   gWidgets.buttonCount = addInRow(panel, new zoLabel("0"), 0, 130, 60);
 
   const unsigned int checker = createDefaultTexture();
@@ -156,6 +178,8 @@ void buildButtons() {
   area->clicked.connect(countArea);
   addInRow(panel, new zoLabel("[click area]"), 2, MARGIN, 110);
   gWidgets.areaCount = addInRow(panel, new zoLabel("0"), 2, 130, 60);
+  zoButton* hide = addInRow(panel, new zoButton("Hide [F2]"), 3, MARGIN, 150);
+  hide->clicked.connect(hideButtonPanel);
 }
 
 void buildCheckBoxes() {
@@ -240,9 +264,11 @@ void setUpGallery() {
   buildSliders();
   buildArrayEditors();
   gFrameSignal.connect(drawBackdrop);
+  gKeyDownSignal.connect(onGalleryKeyDown);
 }
 
 void tearDownGallery() {
+  gKeyDownSignal.disconnect(onGalleryKeyDown);
   gFrameSignal.disconnect(drawBackdrop);
   shutdownUI();
 }
