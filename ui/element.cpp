@@ -233,11 +233,11 @@ void zoUIContainer::replacePlaceholder() {
   children[0] = placeholder;
 }
 
-void zoUIContainer::settleVisibility(bool shown) {
-  shown = shown && visible;
+void zoUIContainer::settleVisibility(bool parentShown) {
+  const bool shown = parentShown && visible;
   if (hoverChild != 0 && (!shown || !children[hoverChild]->visible)) clearChildHover();
   if (focusChild != 0 && (!shown || !children[focusChild]->visible)) clearChildFocus();
-  for (int i = 1; i < childCount; ++i) children[i]->settleVisibility(shown && children[i]->visible);
+  for (int i = 1; i < childCount; ++i) children[i]->settleVisibility(shown);
 }
 
 zoUIBase* zoUIContainer::findChildAt() const {

@@ -179,9 +179,7 @@ void clearFocus() {
 void settleHiddenElements() {
   if (gUIHoverIndex != 0 && !gUIElements[gUIHoverIndex]->visible) clearHover();
   if (gUIFocusIndex != 0 && !gUIElements[gUIFocusIndex]->visible) clearFocus();
-  for (int i = 1; i < gUIElementCount; ++i) {
-    gUIElements[i]->settleVisibility(gUIElements[i]->visible);
-  }
+  for (int i = 1; i < gUIElementCount; ++i) gUIElements[i]->settleVisibility(true);
 }
 
 // ---------------------------------------------------------------------------------------------

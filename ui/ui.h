@@ -66,9 +66,10 @@ class zoUIBase : public zoSlotOwner {
   void discard();
   // This element or a container holding it waits for destruction after discard.
   bool discardPending() const;
-  // Takes the hover and the focus off children that are hidden, and off every child when shown
-  // is false (this element or one holding it is hidden). Containers pass it on to their children.
-  virtual void settleVisibility(bool shown);
+  // Takes the hover and the focus off children that are hidden, and off every child when this
+  // element or one holding it is hidden (parentShown false: a container above it is hidden).
+  // Containers pass it on to their children.
+  virtual void settleVisibility(bool parentShown);
 
   char text[UI_TEXT_CAPACITY];
   int font = 0;
@@ -122,7 +123,7 @@ class zoUIContainer : public zoUIBase {
   void releaseKey(int key) override;
   void moveMouse(int px, int py) override;
   void resize(int parentWidth, int parentHeight) override;
-  void settleVisibility(bool shown) override;
+  void settleVisibility(bool parentShown) override;
   const char* className() const override { return "zoUIContainer"; }
   void writeDumpFields(JsonWriter& writer) const override;
 
