@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
 int runReplay(const char* scriptPath, const zoApplication& application) {
   std::string text;
   if (!readScript(scriptPath, text)) {
-    std::fprintf(stderr, "ironflag-replay: cannot read %s: %s\n", scriptPath, std::strerror(errno));
+    std::fprintf(stderr, "ironflag-replay: cannot read %s: %s\n", scriptPath, fileErrorText(errno));
     return 2;
   }
   std::vector<ReplayCommand> commands;
@@ -71,7 +72,9 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
   anchorOutputPaths(commands);
   if (!enterGameFolder(executablePath())) return 1;
 
-  static ScriptedPlatform platform(std::move(commands));
+  // Owned for the run, not a static, whose destructor would run inside exit().
+  auto owned = std::make_unique<ScriptedPlatform>(std::move(commands));
+  ScriptedPlatform& platform = *owned;
   gPlatform = &platform;
   gScriptedPlatform = &platform;
   gReplayedApplication = &application;
@@ -88,5 +91,8 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
                  "ironflag-replay: the main loop ended before line %d; %zu commands not run\n",
                  platform.firstLineNotRun(), platform.commandsNotRun());
   }
-  return platform.runFailed() ? 1 : 0;
+  const int status = platform.runFailed() ? 1 : 0;
+  gScriptedPlatform = nullptr;
+  gPlatform = nullptr;
+  return status;
 }

@@ -17,6 +17,7 @@
 #include "game/shell/play_state.h"
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
+#include "game/world/play_step.h"
 
 int gLives = 0;
 int gGenCountdown = 1;
@@ -125,7 +126,7 @@ void flyBullet(kaBullet* bullet, float v) {
 }  // namespace
 
 void updateBullets() {
-  float v = gFrameMs * BULLET_SPEED;
+  float v = playStepMs() * BULLET_SPEED;
   for (int j = 0; j < gObjects.count; ++j) {
     kaGameObject* o = gObjects[j];
     if (o->kind == KIND_BULLET) flyBullet(static_cast<kaBullet*>(o), v);

@@ -67,6 +67,13 @@ void PrivateDisplay::stopXvfb() {
   }
 }
 
+void PrivateDisplay::killServer(int signal) {
+  if (xvfb_ <= 0) return;
+  kill(xvfb_, signal);
+  waitpid(xvfb_, nullptr, 0);
+  xvfb_ = -1;
+}
+
 bool PrivateDisplay::start(int width, int height, bool windowManager) {
   const char* needed[] = {"Xvfb", windowManager ? "openbox" : nullptr,
                           windowManager ? "xprop" : nullptr};
