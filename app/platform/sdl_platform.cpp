@@ -476,6 +476,7 @@ void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
 // negative), then tells the window procedure the size if it changed.
 void SdlPlatform::settleClientSize(int wantWidth, int wantHeight) {
   if (!window_) return;
+  clampToDrawableLimit(wantWidth, wantHeight);
   int width, height;
   uint32_t start = SDL_GetTicks();
   for (;;) {
@@ -493,6 +494,7 @@ void SdlPlatform::settleClientSize(int wantWidth, int wantHeight) {
 
 bool SdlPlatform::takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message) {
   if (!window_) return false;
+  shrinkToDrawableLimit(width, height);
   if (width == window_->deliveredWidth && height == window_->deliveredHeight) return false;
   window_->deliveredWidth = width;
   window_->deliveredHeight = height;
@@ -503,6 +505,29 @@ bool SdlPlatform::takeSizeMessage(int width, int height, uintptr_t kind, Platfor
   return true;
 }
 
+// Whether the size was beyond what the context can draw; it is made to fit.
+bool SdlPlatform::clampToDrawableLimit(int& width, int& height) const {
+  bool tooWide = maxClientWidth_ > 0 && width > maxClientWidth_;
+  bool tooHigh = maxClientHeight_ > 0 && height > maxClientHeight_;
+  if (tooWide) width = maxClientWidth_;
+  if (tooHigh) height = maxClientHeight_;
+  return tooWide || tooHigh;
+}
+
+// A client area beyond what the context can draw, set from outside, is sized back to the limit
+// before anything is drawn at its size; width and height become the size the window then has.
+void SdlPlatform::shrinkToDrawableLimit(int& width, int& height) {
+  if (!clampToDrawableLimit(width, height)) return;
+  SDL_SetWindowSize(window_->sdl, width, height);
+  int realWidth, realHeight;
+  uint32_t start = SDL_GetTicks();
+  do {
+    SDL_PumpEvents();
+    SDL_GetWindowSize(window_->sdl, &realWidth, &realHeight);
+  } while ((realWidth != width || realHeight != height) &&
+           SDL_GetTicks() - start <= SIZE_SETTLE_MS);
+}
+
 void SdlPlatform::deliverSizeNow(int width, int height, uintptr_t kind) {
   PlatformMessage message;
   if (takeSizeMessage(width, height, kind, message)) dispatchMessage(message);
@@ -510,6 +535,7 @@ void SdlPlatform::deliverSizeNow(int width, int height, uintptr_t kind) {
 
 void SdlPlatform::resizeClient(int width, int height) {
   if (!window_) return;
+  clampToDrawableLimit(width, height);
   if (width > 0 && height > 0) {
     SDL_SetWindowSize(window_->sdl, width, height);
     int realWidth, realHeight;
@@ -565,10 +591,28 @@ GlContext SdlPlatform::createGlContext(DeviceContext deviceContext) {
     std::snprintf(error_, sizeof error_, "%s", SDL_GetError());
     return nullptr;
   }
+  limitClientSize(deviceContext->sdl);
   // Mesa's software rasteriser reads the drawable's size again only after a swap. One swap of
   // the still empty window here lets the first frame see the size the window has by then.
   SDL_GL_SwapWindow(deviceContext->sdl);
   return static_cast<GlContext>(context);
+}
+
+// The largest client area the new (current) context can draw: its viewport limit, and the
+// largest texture, since the game keeps a copy of the frame's still layers in one. A larger
+// drawable is more than the driver can render (Mesa's software rasteriser crashes on a
+// 32767 x 32767 window). Sizes this program asks for SDL keeps within the maximum; a window
+// manager keeps the user's within it too, and without one the size messages take a larger size
+// set from outside back (takeSizeMessage).
+void SdlPlatform::limitClientSize(SDL_Window* sdl) {
+  GLint viewport[2] = {0, 0}, texture = 0;
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  maxClientWidth_ = viewport[0] < texture ? viewport[0] : texture;
+  maxClientHeight_ = viewport[1] < texture ? viewport[1] : texture;
+  if (maxClientWidth_ > 0 && maxClientHeight_ > 0) {
+    SDL_SetWindowMaximumSize(sdl, maxClientWidth_, maxClientHeight_);
+  }
 }
 
 bool SdlPlatform::makeCurrent(DeviceContext deviceContext, GlContext context) {

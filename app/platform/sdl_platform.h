@@ -8,6 +8,7 @@
 #include "app/platform/sdl_controllers.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 class SdlPlatform : public Platform {
  public:
@@ -88,9 +89,14 @@ class SdlPlatform : public Platform {
   void settleClientSize(int wantWidth, int wantHeight);
   bool takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message);
   void deliverSizeNow(int width, int height, uintptr_t kind);
+  void limitClientSize(SDL_Window* sdl);
+  bool clampToDrawableLimit(int& width, int& height) const;
+  void shrinkToDrawableLimit(int& width, int& height);
 
   bool videoReady_ = false;
   bool framesAsked_ = false;
+  int maxClientWidth_ = 0;  // what the OpenGL context can draw; 0 before it exists
+  int maxClientHeight_ = 0;
   WindowProcedure classProcedure_ = nullptr;
   char className_[64] = {};
   WindowHandle window_ = nullptr;
