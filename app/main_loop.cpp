@@ -8,6 +8,7 @@
 
 #include "app/platform/platform.h"
 #include "app/window.h"
+#include "audio/audio.h"
 #include "signals/signals.h"
 
 namespace {
@@ -89,6 +90,7 @@ int runMainLoop() {
     }
     updateClock(gPlatform->timeGetTime());
     runFrame();
+    keepAudioDevice();
     gPlatform->sleep(PASS_SLEEP_MS);
     if (quit) break;
   }
