@@ -3,6 +3,7 @@
 // Index
 //   Module state
 //   Device and sources   initAudio, initAudioOnDevice, shutdownAudio
+//   A lost device        keepAudioDevice
 //   Loading              whole-file read, frame alignment
 //   zoSound              play, setLooping, queryState
 //   Play log
