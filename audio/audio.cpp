@@ -19,7 +19,7 @@
 #include <new>
 #include <vector>
 
-#include "app/base/whole_file.h"
+#include "base/whole_file.h"
 
 #include "audio/music.h"
 #include "audio/wav.h"

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/base/whole_file.h"
-#include "game/shell/assets.h"
+#include "base/whole_file.h"
+#include "game/world/assets.h"
 #include "game/world/objects.h"
 
 // ---------------------------------------------------------------------------------------------
