@@ -8,6 +8,7 @@
 int runOnDesktop(const zoApplication& application) {
   if (!enterGameFolder(executablePath())) return 1;
   static SdlPlatform platform;
+  platform.setDesktopId(application.desktopId);
   gPlatform = &platform;
   return runApplication(application);
 }

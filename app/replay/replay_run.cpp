@@ -72,6 +72,7 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
   if (!enterGameFolder(executablePath())) return 1;
 
   static ScriptedPlatform platform(std::move(commands));
+  platform.setDesktopId(application.desktopId);
   gPlatform = &platform;
   gScriptedPlatform = &platform;
   gReplayedApplication = &application;
