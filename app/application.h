@@ -13,6 +13,10 @@ struct zoApplication {
   void (*tearDown)();
   // Adds the application's keys to a scripted run's state dump; may be null.
   void (*writeDump)(JsonWriter& writer);
+  // The name of the application's desktop entry without ".desktop", which its window carries as
+  // class and application id so that a desktop can match the two; null for a tool that has no
+  // entry.
+  const char* desktopId;
 };
 
 // Start-up, main loop and shut-down in their fixed order; returns the process's exit status.

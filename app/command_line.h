@@ -16,6 +16,6 @@ struct CommandLine {
 // The version of the game and its tools, as CMake's project names it.
 const char* ironflagVersion();
 
-// Reads the options in order: --help and --version answer at once, the last of --vsync and
-// --no-vsync counts, anything else is a usage error (exit status 2).
+// Reads the options: the first of --help (or -h) and --version answers, the last of --vsync and
+// --no-vsync counts, anything else is a usage error (exit status 2) whatever else is given.
 CommandLine parseCommandLine(int argc, const char* const* argv);

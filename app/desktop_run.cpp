@@ -12,6 +12,7 @@ int runOnDesktop(const zoApplication& application) {
   // Owned here for the run and gone before main returns: a static platform's destructor would
   // run inside exit(), wherever exit() is called from.
   auto platform = std::make_unique<SdlPlatform>();
+  platform->setDesktopId(application.desktopId);
   gPlatform = platform.get();
   const int status = runApplication(application);
   gPlatform = nullptr;

@@ -253,8 +253,17 @@ int onDisplayConnectionLost(Display*) {
 
 }  // namespace
 
+void SdlPlatform::setDesktopId(const char* id) {
+  std::snprintf(desktopId_, sizeof desktopId_, "%s", id != nullptr ? id : "");
+}
+
 bool SdlPlatform::ensureVideo() {
   if (videoReady_) return true;
+  // SDL 2 reads the class and the application id from its environment when video starts.
+  if (desktopId_[0] != '\0') {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", desktopId_, 1);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopId_, 1);
+  }
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (requested == nullptr || requested[0] == '\0') {
     char drivers[256];
@@ -455,7 +464,12 @@ void SdlPlatform::destroyWindow(WindowHandle window) {
 // Sizes: frame, settling, size messages
 // ---------------------------------------------------------------------------------------------
 // A window manager tells the frame's size some time after the window is first shown; without
-// one there is no frame. The first question therefore waits a little for the answer.
+// one there is no frame. The first question therefore waits a little for the answer. A window
+// that gets its frame back after full screen reads as frameless until the window manager has
+// framed it again, and SDL, which moves a window by its frame's corner, would misplace it by the
+// frame as well: the answer is waited for, with a bound, and the frame the window had before
+// stands for it if none comes. Otherwise restoring an outer rectangle would move the window and
+// enlarge its client area by the frame on every round trip.
 void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   left = top = right = bottom = 0;
   if (!window_ || !(window_->style & WS_CAPTION)) return;
@@ -464,8 +478,25 @@ void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
     if (SDL_GetWindowBordersSize(window_->sdl, &top, &left, &bottom, &right) != 0) {
       left = top = right = bottom = 0;
     }
-    bool known = left + top + right + bottom > 0;
-    if (known || framesAsked_ || SDL_GetTicks() - start > FRAME_WAIT_MS) break;
+    if (left + top + right + bottom > 0) {
+      knownFrame_[0] = left;
+      knownFrame_[1] = top;
+      knownFrame_[2] = right;
+      knownFrame_[3] = bottom;
+      frameKnown_ = true;
+      break;
+    }
+    // SDL places the window by its frame, so the real frame is worth its wait; only when it
+    // does not come does the one it had before stand in.
+    bool waited = SDL_GetTicks() - start > SIZE_SETTLE_MS;
+    if (frameKnown_ && waited) {
+      left = knownFrame_[0];
+      top = knownFrame_[1];
+      right = knownFrame_[2];
+      bottom = knownFrame_[3];
+      break;
+    }
+    if (!frameKnown_ && (framesAsked_ || SDL_GetTicks() - start > FRAME_WAIT_MS)) break;
     SDL_Delay(1);
     SDL_PumpEvents();
   }

@@ -62,6 +62,12 @@ class SdlPlatform : public Platform {
   bool getOpenFileName(char* buffer, int capacity) override;
   const char* lastError() override;
 
+  // The name of the desktop entry the window belongs to, without ".desktop": given to the window
+  // as its class (X11) and application id (Wayland), so that a desktop shows the entry's name
+  // and icon for it. Takes effect for a window made afterwards; empty or null keeps SDL's
+  // default, the executable's name.
+  void setDesktopId(const char* id);
+
  protected:
   // Messages posted or queued by the backend, fetched before the real events.
   bool queueMessage(const PlatformMessage& message);
@@ -97,6 +103,10 @@ class SdlPlatform : public Platform {
   bool framesAsked_ = false;
   int maxClientWidth_ = 0;  // what the OpenGL context can draw; 0 before it exists
   int maxClientHeight_ = 0;
+  // The frame last reported while the window had one (left, top, right, bottom); see frameSizes.
+  int knownFrame_[4] = {};
+  bool frameKnown_ = false;
+  char desktopId_[128] = {};
   WindowProcedure classProcedure_ = nullptr;
   char className_[64] = {};
   WindowHandle window_ = nullptr;

@@ -75,6 +75,7 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
   // Owned for the run, not a static, whose destructor would run inside exit().
   auto owned = std::make_unique<ScriptedPlatform>(std::move(commands));
   ScriptedPlatform& platform = *owned;
+  platform.setDesktopId(application.desktopId);
   gPlatform = &platform;
   gScriptedPlatform = &platform;
   gReplayedApplication = &application;

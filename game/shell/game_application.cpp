@@ -27,4 +27,5 @@ void writeGameAndUIDump(JsonWriter& writer) {
 
 }  // namespace
 
-const zoApplication gGameApplication = {setUpGame, tearDownGame, writeGameAndUIDump};
+const zoApplication gGameApplication = {setUpGame, tearDownGame, writeGameAndUIDump,
+                                        IRONFLAG_APP_ID};
