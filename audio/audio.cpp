@@ -2,7 +2,7 @@
 //
 // Index
 //   Module state
-//   Device and sources   initAudio, initAudioOnDevice, shutdownAudio
+//   Device and sources   initAudio, initAudioOnDevice, shutdownAudio, master gain
 //   Loading              whole-file read, frame alignment
 //   zoSound              play, setLooping, queryState
 //   Play log
@@ -112,6 +112,18 @@ void shutdownAudio() {
   gSourceCount = 0;
   gNextSource = 0;
   gMusicSource = 0;
+}
+
+void setMasterGain(float gain) {
+  if (alcGetCurrentContext() == nullptr) return;
+  alListenerf(AL_GAIN, gain < 0.0f ? 0.0f : gain);
+}
+
+float masterGain() {
+  if (alcGetCurrentContext() == nullptr) return 1.0f;
+  ALfloat gain = 1.0f;
+  alGetListenerf(AL_GAIN, &gain);
+  return gain;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -43,6 +43,12 @@ void initAudioOnDevice(ALCdevice* device, const ALCint* contextAttributes = null
 // Stops and deletes every source, then destroys the current context and closes its device.
 void shutdownAudio();
 
+// The master volume: OpenAL's listener gain on the current context, 0 (silent) to 1 (full),
+// which scales every source, music and effects alike. Without a context nothing changes and
+// masterGain answers 1.
+void setMasterGain(float gain);
+float masterGain();
+
 // ---------------------------------------------------------------------------------------------
 // zoSound
 // ---------------------------------------------------------------------------------------------
