@@ -77,7 +77,8 @@ bool replaceFile(const std::string& path, std::string_view text, std::string& wh
   std::string name = path + ".XXXXXX";
   std::vector<char> pathTemplate(name.begin(), name.end());
   pathTemplate.push_back('\0');
-  const int fd = makeTemp != nullptr ? makeTemp(pathTemplate.data()) : ::mkstemp(pathTemplate.data());
+  const int fd =
+      makeTemp != nullptr ? makeTemp(pathTemplate.data()) : ::mkstemp(pathTemplate.data());
   if (fd < 0) {
     why = failure("cannot create a temporary file beside it", errno);
     return false;

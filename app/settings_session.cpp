@@ -110,12 +110,11 @@ Settings currentSettings() {
   Settings now = gKept;
   const WindowBounds bounds = windowedBounds();
   // A minimised window (client 0 x 0) or one dragged out of reach keeps what was there.
-  const bool keepable = bounds.clientWidth >= WINDOW_MIN_SIDE &&
-                        bounds.clientWidth <= WINDOW_MAX_SIDE &&
-                        bounds.clientHeight >= WINDOW_MIN_SIDE &&
-                        bounds.clientHeight <= WINDOW_MAX_SIDE &&
-                        bounds.x >= -WINDOW_MAX_OFFSET && bounds.x <= WINDOW_MAX_OFFSET &&
-                        bounds.y >= -WINDOW_MAX_OFFSET && bounds.y <= WINDOW_MAX_OFFSET;
+  const bool keepable =
+      bounds.clientWidth >= WINDOW_MIN_SIDE && bounds.clientWidth <= WINDOW_MAX_SIDE &&
+      bounds.clientHeight >= WINDOW_MIN_SIDE && bounds.clientHeight <= WINDOW_MAX_SIDE &&
+      bounds.x >= -WINDOW_MAX_OFFSET && bounds.x <= WINDOW_MAX_OFFSET &&
+      bounds.y >= -WINDOW_MAX_OFFSET && bounds.y <= WINDOW_MAX_OFFSET;
   if (gWindow != nullptr && keepable) {
     now.windowX = bounds.x;
     now.windowY = bounds.y;

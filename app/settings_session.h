@@ -12,10 +12,10 @@ constexpr int SETTING_FROM_FILE = -1;
 
 // What the command line asks of this run.
 struct SettingsRequest {
-  std::string path;                       // the file; "" keeps nothing (--no-settings)
-  bool announceNoPath = false;            // say on one line that no file can be had
-  int fullscreen = SETTING_FROM_FILE;     // 0 or 1 for --windowed and --fullscreen
-  int swapInterval = SETTING_FROM_FILE;   // 0, 1; SETTING_FROM_FILE when not given
+  std::string path;                      // the file; "" keeps nothing (--no-settings)
+  bool announceNoPath = false;           // say on one line that no file can be had
+  int fullscreen = SETTING_FROM_FILE;    // 0 or 1 for --windowed and --fullscreen
+  int swapInterval = SETTING_FROM_FILE;  // 0, 1; SETTING_FROM_FILE when not given
 };
 
 // Turns the settings on for this run; before runApplication.

@@ -9,11 +9,16 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [--help] [--version]\n";
+constexpr const char* USAGE =
+    "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
+    "                [--help] [--version]\n";
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
     "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder); on the menus\n"
-    "the arrows move between the buttons and Return or Space presses one (A)\n";
+    "the arrows move between the buttons and Return or Space presses one (A); - and = lower and\n"
+    "raise the volume (left shoulder, left trigger), M mutes and unmutes\n"
+    "settings: $XDG_CONFIG_HOME/ironflag/settings.ini (~/.config/ironflag/settings.ini), kept\n"
+    "when the game closes; the options above win over it for one run\n";
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/games/ironflag");
@@ -71,6 +76,34 @@ TEST(CommandLine, StartsOrAnswers) {
     EXPECT_EQ(line.onStandardError, test.onStandardError);
     EXPECT_EQ(line.text, test.text);
     EXPECT_EQ(line.swapInterval, test.swapInterval);
+  }
+}
+
+// What the command line asks over the settings file: given or not, the last one counting.
+TEST(CommandLine, OptionsOverTheSettingsFile) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool swapIntervalGiven;
+    int fullscreen;
+    bool noSettings;
+  };
+  const Case cases[] = {
+      {{}, false, -1, false},
+      {{"--no-vsync"}, true, -1, false},
+      {{"--fullscreen"}, false, 1, false},
+      {{"--fullscreen", "--windowed"}, false, 0, false},
+      {{"--windowed", "--fullscreen", "--vsync"}, true, 1, false},
+      {{"--no-settings"}, false, -1, true},
+  };
+  for (const Case& test : cases) {
+    std::string label;
+    for (const char* argument : test.arguments) label += std::string(" ") + argument;
+    SCOPED_TRACE(label);
+    CommandLine line = parse(test.arguments);
+    EXPECT_FALSE(line.exits);
+    EXPECT_EQ(line.swapIntervalGiven, test.swapIntervalGiven);
+    EXPECT_EQ(line.fullscreen, test.fullscreen);
+    EXPECT_EQ(line.noSettings, test.noSettings);
   }
 }
 
