@@ -35,7 +35,9 @@ bool readSettingsFile(const std::string& path, size_t limit, std::string& text, 
   why.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) why = failure("cannot open", errno);
+    // No file, or a file where a folder above it should be: nothing to read. Saving will
+    // name the second.
+    if (errno != ENOENT && errno != ENOTDIR) why = failure("cannot open", errno);
     return false;
   }
   std::vector<char> buffer(limit + 1);

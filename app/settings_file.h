@@ -7,7 +7,7 @@
 
 // Reads at most limit + 1 bytes of the file into text (one byte more than the limit, so that
 // the reader can tell a file that is too long). False with why when the file is there and
-// cannot be read; false with why empty when there is no file.
+// cannot be read; false with why empty when there is no file (or no folder to hold one).
 bool readSettingsFile(const std::string& path, size_t limit, std::string& text, std::string& why);
 
 // Creates the folder and the folders above it that are missing (mode 0700, as the settings
