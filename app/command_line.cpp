@@ -4,13 +4,18 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [-h | --help] [--version]\n";
+constexpr const char* USAGE =
+    "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
+    "                [-h | --help] [--version]\n";
 // --help adds the controls, keyboard and game controller, to the usage line.
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
     "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder), F1 plays the\n"
     "stage-up sound, F6 skips to the next stage; on the menus the arrows move between the\n"
-    "buttons and Return or Space presses one (A)\n";
+    "buttons and Return or Space presses one (A); - and = lower and raise the volume (left\n"
+    "shoulder, left trigger), M mutes and unmutes\n"
+    "settings: $XDG_CONFIG_HOME/ironflag/settings.ini (~/.config/ironflag/settings.ini), kept\n"
+    "when the game closes; the options above win over it for one run\n";
 
 CommandLine answer(int exitCode, bool onStandardError, std::string text) {
   CommandLine result;
@@ -39,8 +44,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       if (question == nullptr) question = argument;
     } else if (std::strcmp(argument, "--vsync") == 0) {
       options.swapInterval = 1;
+      options.swapIntervalGiven = true;
     } else if (std::strcmp(argument, "--no-vsync") == 0) {
       options.swapInterval = 0;
+      options.swapIntervalGiven = true;
+    } else if (std::strcmp(argument, "--windowed") == 0) {
+      options.fullscreen = 0;
+    } else if (std::strcmp(argument, "--fullscreen") == 0) {
+      options.fullscreen = 1;
+    } else if (std::strcmp(argument, "--no-settings") == 0) {
+      options.noSettings = true;
     } else {
       const char* what = argument[0] == '-' ? "unknown option" : "unexpected argument";
       return answer(2, true, std::string("ironflag: ") + what + " '" + argument + "'\n" + USAGE);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/platform/platform.h"
+#include "app/settings_session.h"
 #include "app/window.h"
 #include "audio/audio.h"
 #include "signals/signals.h"
@@ -94,6 +95,7 @@ int runMainLoop() {
     gPlatform->sleep(PASS_SLEEP_MS);
     if (quit) break;
   }
+  saveSettingsAtClose();
   gPlatform->destroyWindow(gWindow);
   gWindow = nullptr;
   return static_cast<int>(quitCode);

@@ -2,7 +2,7 @@
 //
 // Index
 //   Module state
-//   Device and sources   initAudio, initAudioOnDevice, shutdownAudio
+//   Device and sources   initAudio, initAudioOnDevice, shutdownAudio, master gain
 //   A lost device        keepAudioDevice
 //   Loading              whole-file read, frame alignment
 //   zoSound              play, setLooping, queryState
@@ -59,6 +59,7 @@ void removeLiveSound(zoSound* sound) {
 
 // A lost device and when the next attempt to open one again is due.
 bool gDeviceLost = false;
+float gGainOfLostDevice = 1.0f;  // the master gain the lost device had, for the next one
 std::chrono::steady_clock::time_point gNextReopen;
 
 zoSoundPlay gPlayLog[SOUND_LOG_CAPACITY];
@@ -142,6 +143,18 @@ void shutdownAudio() {
   gMusicSource = 0;
 }
 
+void setMasterGain(float gain) {
+  if (alcGetCurrentContext() == nullptr) return;
+  alListenerf(AL_GAIN, gain < 0.0f ? 0.0f : gain);
+}
+
+float masterGain() {
+  if (alcGetCurrentContext() == nullptr) return 1.0f;
+  ALfloat gain = 1.0f;
+  alGetListenerf(AL_GAIN, &gain);
+  return gain;
+}
+
 // ---------------------------------------------------------------------------------------------
 // A lost device
 // ---------------------------------------------------------------------------------------------
@@ -156,6 +169,7 @@ bool deviceDisconnected() {
 
 // The sounds' buffers belong to the lost device: they go with it and are made again on the next.
 void closeLostDevice() {
+  gGainOfLostDevice = masterGain();
   for (int i = 0; i < gLiveSoundCount; ++i) {
     alDeleteBuffers(1, &gLiveSounds[i]->buffer);
     gLiveSounds[i]->buffer = 0;
@@ -171,6 +185,7 @@ bool reopenDevice() {
   initAudioOnDevice(device);
   gPlayLogNext = logNext;
   gPlayLogCount = logCount;
+  setMasterGain(gGainOfLostDevice);
   for (int i = 0; i < gLiveSoundCount; ++i) gLiveSounds[i]->uploadBuffer();
   restoreMusic();
   return true;

@@ -44,6 +44,12 @@ void initAudioOnDevice(ALCdevice* device, const ALCint* contextAttributes = null
 // Stops and deletes every source, then destroys the current context and closes its device.
 void shutdownAudio();
 
+// The master volume: OpenAL's listener gain on the current context, 0 (silent) to 1 (full),
+// which scales every source, music and effects alike. Without a context nothing changes and
+// masterGain answers 1.
+void setMasterGain(float gain);
+float masterGain();
+
 // Run once per pass of the main loop. OpenAL Soft marks a device disconnected (ALC_EXT_disconnect)
 // when its backend loses the output, as when the sound server ends or restarts; from then on
 // nothing is heard. The loss is told on one line of standard error and the device closed; then,

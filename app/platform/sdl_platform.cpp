@@ -460,6 +460,19 @@ void SdlPlatform::destroyWindow(WindowHandle window) {
   window_ = nullptr;
 }
 
+// SDL counts the primary display as display 0.
+int SdlPlatform::getDisplayRects(ScreenRect* rects, int capacity) {
+  if (!ensureVideo()) return 0;
+  int count = 0;
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays && count < capacity; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    rects[count++] = {bounds.x, bounds.y, bounds.w, bounds.h};
+  }
+  return count;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sizes: frame, settling, size messages
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class SdlPlatform : public Platform {
   bool setWindowPlacement(WindowHandle window, const WindowPlacement& placement) override;
   void setWindowLong(WindowHandle window, int index, uint32_t value) override;
   void destroyWindow(WindowHandle window) override;
+  int getDisplayRects(ScreenRect* rects, int capacity) override;
 
   DeviceContext getDC(WindowHandle window) override;
   void releaseDC(WindowHandle window, DeviceContext deviceContext) override;

@@ -1,9 +1,10 @@
 // ironflag: the game on the desktop.
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/desktop_run.h"
-#include "app/window.h"
+#include "app/settings_session.h"
 #include "game/shell/game_application.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,13 @@ int main(int argc, char** argv) {
     std::fputs(options.text.c_str(), options.onStandardError ? stderr : stdout);
     return options.exitCode;
   }
-  gSwapIntervalRequest = options.swapInterval;
+  SettingsRequest settings;
+  if (!options.noSettings) {
+    settings.path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    settings.announceNoPath = true;
+  }
+  settings.fullscreen = options.fullscreen;
+  if (options.swapIntervalGiven) settings.swapInterval = options.swapInterval;
+  useSettings(settings);
   return runOnDesktop(gGameApplication);
 }

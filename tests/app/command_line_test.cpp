@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [-h | --help] [--version]\n";
+constexpr const char* USAGE =
+    "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
+    "                [-h | --help] [--version]\n";
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/games/ironflag");
@@ -96,6 +98,34 @@ TEST(CommandLine, HelpNamesEveryKey) {
     for (const char* key : {"arrows", "Space", "Escape", "Return", "F1 ", "F5 ", "F6 ", "F11 "}) {
       EXPECT_NE(line.text.find(key), std::string::npos) << key << " missing from\n" << line.text;
     }
+  }
+}
+
+// What the command line asks over the settings file: given or not, the last one counting.
+TEST(CommandLine, OptionsOverTheSettingsFile) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool swapIntervalGiven;
+    int fullscreen;
+    bool noSettings;
+  };
+  const Case cases[] = {
+      {{}, false, -1, false},
+      {{"--no-vsync"}, true, -1, false},
+      {{"--fullscreen"}, false, 1, false},
+      {{"--fullscreen", "--windowed"}, false, 0, false},
+      {{"--windowed", "--fullscreen", "--vsync"}, true, 1, false},
+      {{"--no-settings"}, false, -1, true},
+  };
+  for (const Case& test : cases) {
+    std::string label;
+    for (const char* argument : test.arguments) label += std::string(" ") + argument;
+    SCOPED_TRACE(label);
+    CommandLine line = parse(test.arguments);
+    EXPECT_FALSE(line.exits);
+    EXPECT_EQ(line.swapIntervalGiven, test.swapIntervalGiven);
+    EXPECT_EQ(line.fullscreen, test.fullscreen);
+    EXPECT_EQ(line.noSettings, test.noSettings);
   }
 }
 
