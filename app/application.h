@@ -2,6 +2,8 @@
 // hands it to runApplication (or to the replay runner), so the shell names no application.
 #pragma once
 
+#include <cstdint>
+
 class JsonWriter;
 
 struct zoApplication {
@@ -13,6 +15,9 @@ struct zoApplication {
   void (*tearDown)();
   // Adds the application's keys to a scripted run's state dump; may be null.
   void (*writeDump)(JsonWriter& writer);
+  // The hash of the application's whole state that demos check; null: the application has none
+  // and every check compares 0.
+  uint64_t (*stateHash)() = nullptr;
 };
 
 // Start-up, main loop and shut-down in their fixed order; returns the process's exit status.

@@ -4,12 +4,16 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [--help] [--version]\n";
+constexpr const char* USAGE =
+    "usage: ironflag [--vsync | --no-vsync] [--record-demo FILE | --play-demo FILE]\n"
+    "                [--help] [--version]\n";
 // --help adds the controls, keyboard and game controller, to the usage line.
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
     "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder); on the menus\n"
-    "the arrows move between the buttons and Return or Space presses one (A)\n";
+    "the arrows move between the buttons and Return or Space presses one (A)\n"
+    "--record-demo FILE writes the game as you play it to FILE; --play-demo FILE shows it again\n"
+    "(Escape ends it, F11 full screen); ironflag-replay FILE checks it on a virtual clock\n";
 
 CommandLine answer(int exitCode, bool onStandardError, std::string text) {
   CommandLine result;
@@ -40,10 +44,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       options.swapInterval = 1;
     } else if (std::strcmp(argument, "--no-vsync") == 0) {
       options.swapInterval = 0;
+    } else if (std::strcmp(argument, "--record-demo") == 0 ||
+               std::strcmp(argument, "--play-demo") == 0) {
+      bool recording = argument[2] == 'r';
+      if (i + 1 == argc || argv[i + 1][0] == '\0') {
+        return answer(2, true, std::string("ironflag: ") + argument + " needs a FILE\n" + USAGE);
+      }
+      (recording ? options.recordDemo : options.playDemo) = argv[++i];
     } else {
       const char* what = argument[0] == '-' ? "unknown option" : "unexpected argument";
       return answer(2, true, std::string("ironflag: ") + what + " '" + argument + "'\n" + USAGE);
     }
+  }
+  if (!options.recordDemo.empty() && !options.playDemo.empty()) {
+    return answer(2, true,
+                  std::string("ironflag: --record-demo and --play-demo exclude each other\n") +
+                      USAGE);
   }
   return options;
 }

@@ -11,11 +11,14 @@ struct CommandLine {
   bool onStandardError = false;
   std::string text;  // whole lines, ends included
   int swapInterval = SWAP_INTERVAL_DRIVER_DEFAULT;
+  std::string recordDemo;  // --record-demo FILE: write the session to FILE
+  std::string playDemo;    // --play-demo FILE: show FILE instead of playing
 };
 
 // The version of the game and its tools, as CMake's project names it.
 const char* ironflagVersion();
 
 // Reads the options in order: --help and --version answer at once, the last of --vsync and
-// --no-vsync counts, anything else is a usage error (exit status 2).
+// --no-vsync counts, --record-demo and --play-demo take a file each and exclude each other;
+// anything else, or an option without its file, is a usage error (exit status 2).
 CommandLine parseCommandLine(int argc, const char* const* argv);

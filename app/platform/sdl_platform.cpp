@@ -511,6 +511,10 @@ void SdlPlatform::clientOrigin(int& x, int& y) const {
   if (window_) SDL_GetWindowPosition(window_->sdl, &x, &y);
 }
 
+void SdlPlatform::setRealFullscreen(bool on) {
+  if (window_) SDL_SetWindowFullscreen(window_->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 void SdlPlatform::drawableSize(int& width, int& height) const {
   width = height = 0;
   if (window_) SDL_GL_GetDrawableSize(window_->sdl, &width, &height);
@@ -600,9 +604,11 @@ void SdlPlatform::sleep(uint32_t ms) {
 // ---------------------------------------------------------------------------------------------
 // Message queue
 // ---------------------------------------------------------------------------------------------
-bool SdlPlatform::queueMessage(const PlatformMessage& message) {
+bool SdlPlatform::queueMessage(const PlatformMessage& message, bool outside) {
   if (queueCount_ == MESSAGE_QUEUE_CAPACITY) return false;
-  queue_[(queueHead_ + queueCount_) % MESSAGE_QUEUE_CAPACITY] = message;
+  int at = (queueHead_ + queueCount_) % MESSAGE_QUEUE_CAPACITY;
+  queue_[at] = message;
+  queueOutside_[at] = outside;
   ++queueCount_;
   return true;
 }
@@ -611,6 +617,7 @@ bool SdlPlatform::queueMessageFirst(const PlatformMessage& message) {
   if (queueCount_ == MESSAGE_QUEUE_CAPACITY) return false;
   queueHead_ = (queueHead_ + MESSAGE_QUEUE_CAPACITY - 1) % MESSAGE_QUEUE_CAPACITY;
   queue_[queueHead_] = message;
+  queueOutside_[queueHead_] = false;
   ++queueCount_;
   return true;
 }
@@ -618,6 +625,7 @@ bool SdlPlatform::queueMessageFirst(const PlatformMessage& message) {
 bool SdlPlatform::popQueued(PlatformMessage& message) {
   if (queueCount_ == 0) return false;
   message = queue_[queueHead_];
+  lastFromOutside_ = queueOutside_[queueHead_];
   queueHead_ = (queueHead_ + 1) % MESSAGE_QUEUE_CAPACITY;
   --queueCount_;
   return true;
@@ -628,7 +636,10 @@ bool SdlPlatform::peekMessage(PlatformMessage& message) {
   if (!videoReady_) return false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (convertEvent(event, message)) return true;
+    if (convertEvent(event, message)) {
+      lastFromOutside_ = true;
+      return true;
+    }
     if (popQueued(message)) return true;
   }
   return false;
@@ -646,7 +657,7 @@ void SdlPlatform::queueText(const char* utf8) {
     message.message = WM_CHAR;
     message.wParam = static_cast<uintptr_t>(code);
     message.lParam = 1;
-    queueMessage(message);
+    queueMessage(message, true);
   }
 }
 
@@ -659,7 +670,7 @@ void SdlPlatform::queueKeyChanges(const KeyChanges& changes) {
     message.message = change.down ? WM_KEYDOWN : WM_KEYUP;
     message.wParam = static_cast<uintptr_t>(change.key);
     message.lParam = packKeyState(0, !change.down || change.repeat, !change.down);
-    queueMessage(message);
+    queueMessage(message, true);
   }
 }
 
@@ -681,6 +692,11 @@ bool SdlPlatform::convertKey(const SDL_Event& event, PlatformMessage& message) {
 bool SdlPlatform::convertEvent(const SDL_Event& event, PlatformMessage& message) {
   if (!window_) return false;
   if (event.type == SDL_WINDOWEVENT) {
+    // A backend that takes no real sizes still hears of the close request below.
+    if (!takesRealSizes() && event.window.event != SDL_WINDOWEVENT_CLOSE) {
+      watchRealEvent(event);
+      return false;
+    }
     int width, height;
     SDL_GetWindowSize(window_->sdl, &width, &height);
     switch (event.window.event) {
@@ -698,7 +714,10 @@ bool SdlPlatform::convertEvent(const SDL_Event& event, PlatformMessage& message)
         return false;
     }
   }
-  if (!takesRealInput()) return false;
+  if (!takesRealInput()) {
+    watchRealEvent(event);
+    return false;
+  }
   KeyChanges changes;
   if (controllers_.handleEvent(event, changes)) {
     queueKeyChanges(changes);

@@ -14,6 +14,7 @@
 #include "app/base/whole_file.h"
 #include "app/main_loop.h"
 #include "app/platform/media_folder.h"
+#include "app/replay/demo.h"
 #include "app/replay/replay_script.h"
 #include "app/replay/scripted_platform.h"
 #include "app/replay/shell_dump.h"
@@ -32,6 +33,9 @@ void writeReplayDump(FILE* out) {
   writeShellDump(writer);
   writeAudioDump(writer);
   if (gReplayedApplication->writeDump) gReplayedApplication->writeDump(writer);
+  if (gReplayedApplication->stateHash) {
+    writer.field("hash", formatStateHash(gReplayedApplication->stateHash()).c_str());
+  }
   writer.endObject();
 }
 
@@ -56,31 +60,34 @@ void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
 
 }  // namespace
 
-int runReplay(const char* scriptPath, const zoApplication& application) {
+int loadReplayScript(const char* path, const char* program, std::vector<ReplayCommand>& commands) {
   std::string text;
-  if (!readScript(scriptPath, text)) {
-    std::fprintf(stderr, "ironflag-replay: cannot read %s: %s\n", scriptPath, std::strerror(errno));
+  if (!readScript(path, text)) {
+    std::fprintf(stderr, "%s: cannot read %s: %s\n", program, path, std::strerror(errno));
     return 2;
   }
-  std::vector<ReplayCommand> commands;
+  dropUnfinishedDemoLine(text);
   std::string error;
-  if (!parseReplayScript(text, scriptPath, commands, error)) {
+  if (!parseReplayScript(text, path, commands, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
   anchorOutputPaths(commands);
-  if (!enterGameFolder(executablePath())) return 1;
+  return 0;
+}
 
-  static ScriptedPlatform platform(std::move(commands));
+int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& application,
+                           bool loopbackSound) {
   gPlatform = &platform;
   gScriptedPlatform = &platform;
   gReplayedApplication = &application;
   gReplayDumpHook = writeReplayDump;
+  gReplayHashHook = application.stateHash;
   // Play log stamps: the virtual time at which the sound enters the mix. In a key handler that
   // is one step past gTimeMs, which the pass updates only after its messages.
   gAudioLogClock = [] { return gPlatform->tickCount() - gStartStampMs; };
   // Sound on the virtual clock: the loopback device, which the passes mix and record.
-  gOutputDeviceOpener = openLoopbackDevice;
+  if (loopbackSound) gOutputDeviceOpener = openLoopbackDevice;
   runApplication(application);
 
   if (platform.commandsNotRun() > 0) {
@@ -89,4 +96,13 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
                  platform.firstLineNotRun(), platform.commandsNotRun());
   }
   return platform.runFailed() ? 1 : 0;
+}
+
+int runReplay(const char* scriptPath, const zoApplication& application) {
+  std::vector<ReplayCommand> commands;
+  int refused = loadReplayScript(scriptPath, "ironflag-replay", commands);
+  if (refused != 0) return refused;
+  if (!enterGameFolder(executablePath())) return 1;
+  static ScriptedPlatform platform(std::move(commands));
+  return runScriptedApplication(platform, application, true);
 }

@@ -9,11 +9,15 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [--help] [--version]\n";
+constexpr const char* USAGE =
+    "usage: ironflag [--vsync | --no-vsync] [--record-demo FILE | --play-demo FILE]\n"
+    "                [--help] [--version]\n";
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
     "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder); on the menus\n"
-    "the arrows move between the buttons and Return or Space presses one (A)\n";
+    "the arrows move between the buttons and Return or Space presses one (A)\n"
+    "--record-demo FILE writes the game as you play it to FILE; --play-demo FILE shows it again\n"
+    "(Escape ends it, F11 full screen); ironflag-replay FILE checks it on a virtual clock\n";
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/games/ironflag");
@@ -71,6 +75,41 @@ TEST(CommandLine, StartsOrAnswers) {
     EXPECT_EQ(line.onStandardError, test.onStandardError);
     EXPECT_EQ(line.text, test.text);
     EXPECT_EQ(line.swapInterval, test.swapInterval);
+  }
+}
+
+// A demo option takes the next argument as its file, whatever it looks like; the two exclude
+// each other, and one without its file is refused rather than read as no demo.
+TEST(CommandLine, DemoOptionsTakeTheirFile) {
+  struct Case {
+    std::vector<const char*> arguments;
+    int exitCode;  // -1: starts
+    std::string record, play, firstLine;
+  };
+  const Case cases[] = {
+      {{"--record-demo", "a.demo"}, -1, "a.demo", "", ""},
+      {{"--play-demo", "--vsync"}, -1, "", "--vsync", ""},
+      {{"--vsync", "--record-demo", "b", "--no-vsync"}, -1, "b", "", ""},
+      {{"--record-demo"}, 2, "", "", "ironflag: --record-demo needs a FILE"},
+      {{"--play-demo", ""}, 2, "", "", "ironflag: --play-demo needs a FILE"},
+      {{"--record-demo", "a", "--play-demo", "b"},
+       2,
+       "",
+       "",
+       "ironflag: --record-demo and --play-demo exclude each other"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.arguments.size() > 1 ? test.arguments[1] : test.arguments[0]);
+    CommandLine line = parse(test.arguments);
+    EXPECT_EQ(line.exits, test.exitCode >= 0);
+    if (test.exitCode >= 0) {
+      EXPECT_EQ(line.exitCode, test.exitCode);
+      EXPECT_TRUE(line.onStandardError);
+      EXPECT_EQ(line.text, test.firstLine + "\n" + USAGE);
+    } else {
+      EXPECT_EQ(line.recordDemo, test.record);
+      EXPECT_EQ(line.playDemo, test.play);
+    }
   }
 }
 
