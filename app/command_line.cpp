@@ -57,9 +57,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!options.recordDemo.empty() && !options.playDemo.empty()) {
-    return answer(2, true,
-                  std::string("ironflag: --record-demo and --play-demo exclude each other\n") +
-                      USAGE);
+    return answer(
+        2, true,
+        std::string("ironflag: --record-demo and --play-demo exclude each other\n") + USAGE);
   }
   return options;
 }

@@ -512,7 +512,25 @@ void SdlPlatform::clientOrigin(int& x, int& y) const {
 }
 
 void SdlPlatform::setRealFullscreen(bool on) {
-  if (window_) SDL_SetWindowFullscreen(window_->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!window_ || on == realFullscreen_) return;
+  SDL_Window* sdl = window_->sdl;
+  realFullscreen_ = on;
+  if (on) {
+    SDL_GetWindowPosition(sdl, &realSavedX_, &realSavedY_);
+    SDL_GetWindowSize(sdl, &realSavedWidth_, &realSavedHeight_);
+    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(sdl, 0);
+  SDL_SetWindowSize(sdl, realSavedWidth_, realSavedHeight_);
+  SDL_SetWindowPosition(sdl, realSavedX_, realSavedY_);
+  uint32_t start = SDL_GetTicks();
+  int width, height;
+  do {
+    SDL_PumpEvents();
+    SDL_GetWindowSize(sdl, &width, &height);
+  } while ((width != realSavedWidth_ || height != realSavedHeight_) &&
+           SDL_GetTicks() - start <= SIZE_SETTLE_MS);
 }
 
 void SdlPlatform::drawableSize(int& width, int& height) const {

@@ -84,7 +84,9 @@ class SdlPlatform : public Platform {
   virtual bool takesRealSizes() const { return true; }
   // Sees each real event that does not reach the queue, in a backend without real input.
   virtual void watchRealEvent(const SDL_Event&) {}
-  // Full screen of the real window only, which the program is not told about.
+  // Full screen of the real window only, which the program is not told about; leaving it puts
+  // the window back at the place and size it had, so that what the program asks of the window
+  // afterwards finds it as it left it.
   void setRealFullscreen(bool on);
 
  private:
@@ -108,6 +110,8 @@ class SdlPlatform : public Platform {
   PlatformMessage queue_[MESSAGE_QUEUE_CAPACITY];
   bool queueOutside_[MESSAGE_QUEUE_CAPACITY] = {};
   bool lastFromOutside_ = false;
+  bool realFullscreen_ = false;
+  int realSavedX_ = 0, realSavedY_ = 0, realSavedWidth_ = 0, realSavedHeight_ = 0;
   int queueHead_ = 0;
   int queueCount_ = 0;
   char error_[256] = {};

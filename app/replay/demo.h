@@ -52,9 +52,9 @@ class DemoWriter {
 
   FILE* out_ = nullptr;
   std::string path_;
-  std::string pending_;       // the current pass's message lines
-  uint32_t scriptStep_ = 0;   // the step the script has set; 0 before the first pass
-  uint32_t foldedStep_ = 0;   // of the passes folded and not yet written
+  std::string pending_;      // the current pass's message lines
+  uint32_t scriptStep_ = 0;  // the step the script has set; 0 before the first pass
+  uint32_t foldedStep_ = 0;  // of the passes folded and not yet written
   uint32_t foldedPasses_ = 0;
   uint32_t checkedSecond_ = 0;
   bool checkedLastPass_ = false;

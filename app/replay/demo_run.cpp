@@ -147,6 +147,30 @@ class DemoPlayer : public ScriptedPlatform {
     return now;
   }
 
+  // What the game asks of its window finds the window as the game left it: the viewer's full
+  // screen gives way first.
+  void showWindow(WindowHandle window, int showCommand) override {
+    leaveViewerFullscreen();
+    ScriptedPlatform::showWindow(window, showCommand);
+  }
+  bool setWindowPos(WindowHandle window, int insertAfter, int x, int y, int width, int height,
+                    uint32_t flags) override {
+    leaveViewerFullscreen();
+    return ScriptedPlatform::setWindowPos(window, insertAfter, x, y, width, height, flags);
+  }
+  bool getWindowPlacement(WindowHandle window, WindowPlacement& placement) override {
+    leaveViewerFullscreen();
+    return ScriptedPlatform::getWindowPlacement(window, placement);
+  }
+  bool setWindowPlacement(WindowHandle window, const WindowPlacement& placement) override {
+    leaveViewerFullscreen();
+    return ScriptedPlatform::setWindowPlacement(window, placement);
+  }
+  void setWindowLong(WindowHandle window, int index, uint32_t value) override {
+    leaveViewerFullscreen();
+    ScriptedPlatform::setWindowLong(window, index, value);
+  }
+
   // Waits until the real clock has caught up with the demo's; a pass that took longer than its
   // step is not waited for, so a slow machine plays as fast as it can.
   void sleep(uint32_t ms) override {
@@ -166,7 +190,8 @@ class DemoPlayer : public ScriptedPlatform {
       endRun();
     } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
       if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) endRun();
-      if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
+      // A game in full screen fills the screen already.
+      if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !gFullscreen) {
         viewerFullscreen_ = !viewerFullscreen_;
         setRealFullscreen(viewerFullscreen_);
         viewportFitted_ = true;  // set once more below, even when leaving
@@ -175,6 +200,13 @@ class DemoPlayer : public ScriptedPlatform {
   }
 
  private:
+  void leaveViewerFullscreen() {
+    if (!viewerFullscreen_) return;
+    viewerFullscreen_ = false;
+    setRealFullscreen(false);
+    viewportFitted_ = true;
+  }
+
   void fitViewport() {
     if (!viewerFullscreen_ && !viewportFitted_) return;
     int width = static_cast<int>(gClientWidth), height = static_cast<int>(gClientHeight);

@@ -28,5 +28,4 @@ void writeGameAndUIDump(JsonWriter& writer) {
 
 }  // namespace
 
-const zoApplication gGameApplication = {setUpGame, tearDownGame, writeGameAndUIDump,
-                                         gameStateHash};
+const zoApplication gGameApplication = {setUpGame, tearDownGame, writeGameAndUIDump, gameStateHash};

@@ -74,7 +74,7 @@ void addObject(StateHasher& h, const kaGameObject& o) {
   } else if (const kaBullet* bullet = dynamic_cast<const kaBullet*>(&o)) {
     h.add(objectIndex(bullet->owner));
   } else if (const kaSprite* sprite = dynamic_cast<const kaSprite*>(&o)) {
-    const float values[] = {sprite->startX,     sprite->startY,      sprite->startWidth,
+    const float values[] = {sprite->startX,      sprite->startY,     sprite->startWidth,
                             sprite->startHeight, sprite->startAlpha, sprite->endX,
                             sprite->endY,        sprite->endWidth,   sprite->endHeight,
                             sprite->endAlpha,    sprite->rate,       sprite->progress};

@@ -1,7 +1,7 @@
 // Enemy tanks: drive ahead, turn at random when blocked, fire on a timer, come back.
 //
-// The whole game shares one random sequence (random.h): per update an enemy draws at most one value for a
-// turn and one for its next firing time, or one for its type when it returns.
+// The whole game shares one random sequence (random.h): per update an enemy draws at most one value
+// for a turn and one for its next firing time, or one for its type when it returns.
 #include "game/world/enemy.h"
 
 #include <cassert>

@@ -144,8 +144,9 @@ TEST_F(DemoWriterTest, FoldsPassesAndChecksEachSecondAndAtTheEnd) {
 
   const std::string text = readText(path);
   EXPECT_EQ(access((path + ".part").c_str(), F_OK), -1);
-  EXPECT_EQ(text.substr(0, text.find('\n')),
-            std::string(DEMO_HEADER_START) + ", recorded by ironflag 9.9.9 on 2030-01-02 03:04:05 UTC");
+  EXPECT_EQ(
+      text.substr(0, text.find('\n')),
+      std::string(DEMO_HEADER_START) + ", recorded by ironflag 9.9.9 on 2030-01-02 03:04:05 UTC");
   EXPECT_EQ(body(text),
             "step 10\n"
             "pass 2\n"

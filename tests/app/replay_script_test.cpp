@@ -172,7 +172,8 @@ TEST(ReplayUsage, ListsEveryCommandAndEveryKeyName) {
 
 // All 64 bits of a hash survive the round trip through its text, leading zeros included.
 TEST(ReplayScript, CheckhashReadsBackWhatItsFormatWrites) {
-  for (uint64_t hash : {uint64_t{0}, uint64_t{0x00ff}, uint64_t{0xfedcba9876543210}, ~uint64_t{0}}) {
+  for (uint64_t hash :
+       {uint64_t{0}, uint64_t{0x00ff}, uint64_t{0xfedcba9876543210}, ~uint64_t{0}}) {
     const std::string text = formatStateHash(hash);
     EXPECT_EQ(text.size(), 16u);
     std::vector<ReplayCommand> c = parseOk("checkhash " + text + "\ncheckhash 0X" + text + "\n");

@@ -221,13 +221,49 @@ TEST_F(DemoTest, TheRunnerPassesEveryCheckUpToTheExit) {
   EXPECT_EQ(run.err, "");
 }
 
+// The viewer's keys while a demo plays, pressed from another thread once its window shows.
+class Viewer {
+ public:
+  explicit Viewer(std::vector<const char*> keys)
+      : thread_([keys] {
+          waitUntil([] {
+            return std::system("xdotool search --onlyvisible --class ironflag >/dev/null 2>&1") ==
+                   0;
+          });
+          for (const char* key : keys) {
+            pause(1200);
+            xdotool(std::string("key ") + key);
+          }
+        }) {}
+  ~Viewer() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+// The viewer's full screen changes the window, never the game: every check still passes.
 TEST_F(DemoTest, PlayingItInAWindowPassesEveryCheck) {
   ASSERT_EQ(recordStatus_, 0);
   ReplayRun run = ReplayRun::inNewFolder();
   run.option = "--play-demo";
-  run.start(demo_, {}, "", IRONFLAG_GAME_PATH);
+  {
+    Viewer viewer({"F11", "Up", "space", "F11"});
+    run.start(demo_, {}, "", IRONFLAG_GAME_PATH);
+  }
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("diverges"), std::string::npos) << run.err;
+}
+
+TEST_F(DemoTest, EscapeEndsThePlaybackQuietly) {
+  ASSERT_EQ(recordStatus_, 0);
+  ReplayRun run = ReplayRun::inNewFolder();
+  run.option = "--play-demo";
+  {
+    Viewer viewer({"Escape"});
+    run.start(demo_, {}, "", IRONFLAG_GAME_PATH);
+  }
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
 }
 
 // One key press changed in the middle of play: the run names the first check after it.

@@ -7,8 +7,8 @@
 #include "game/shell/assets.h"
 #include "game/shell/play_state.h"
 #include "game/world/enemy.h"
-#include "game/world/random.h"
 #include "game/world/level_map.h"
+#include "game/world/random.h"
 #include "tests/game/world/world_fixture.h"
 
 namespace {
