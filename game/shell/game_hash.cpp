@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/base/json_writer.h"
 #include "app/input.h"
-#include "game/shell/play_state.h"
+#include "base/json_writer.h"
 #include "game/world/bullet.h"
 #include "game/world/game_frame.h"
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
+#include "game/world/play_state.h"
 #include "game/world/random.h"
 #include "ui/ui_dump.h"
 
