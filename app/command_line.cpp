@@ -6,7 +6,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
-    "                [-h | --help] [--version]\n";
+    "                [--record-demo FILE | --play-demo FILE] [-h | --help] [--version]\n";
 // --help adds the controls, keyboard and game controller, to the usage line.
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
@@ -15,7 +15,9 @@ constexpr const char* CONTROLS =
     "buttons and Return or Space presses one (A); - and = lower and raise the volume (left\n"
     "shoulder, left trigger), M mutes and unmutes\n"
     "settings: $XDG_CONFIG_HOME/ironflag/settings.ini (~/.config/ironflag/settings.ini), kept\n"
-    "when the game closes; the options above win over it for one run\n";
+    "when the game closes; the options above win over it for one run\n"
+    "--record-demo FILE writes the game as you play it to FILE; --play-demo FILE shows it again\n"
+    "(Escape ends it, F11 full screen); ironflag-replay FILE checks it on a virtual clock\n";
 
 CommandLine answer(int exitCode, bool onStandardError, std::string text) {
   CommandLine result;
@@ -54,10 +56,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       options.fullscreen = 1;
     } else if (std::strcmp(argument, "--no-settings") == 0) {
       options.noSettings = true;
+    } else if (std::strcmp(argument, "--record-demo") == 0 ||
+               std::strcmp(argument, "--play-demo") == 0) {
+      bool recording = argument[2] == 'r';
+      if (i + 1 == argc || argv[i + 1][0] == '\0') {
+        return answer(2, true, std::string("ironflag: ") + argument + " needs a FILE\n" + USAGE);
+      }
+      (recording ? options.recordDemo : options.playDemo) = argv[++i];
     } else {
       const char* what = argument[0] == '-' ? "unknown option" : "unexpected argument";
       return answer(2, true, std::string("ironflag: ") + what + " '" + argument + "'\n" + USAGE);
     }
+  }
+  if (!options.recordDemo.empty() && !options.playDemo.empty()) {
+    return answer(
+        2, true,
+        std::string("ironflag: --record-demo and --play-demo exclude each other\n") + USAGE);
   }
   if (question == nullptr) return options;
   if (std::strcmp(question, "--version") == 0) {

@@ -598,6 +598,28 @@ void SdlPlatform::clientOrigin(int& x, int& y) const {
   if (window_) SDL_GetWindowPosition(window_->sdl, &x, &y);
 }
 
+void SdlPlatform::setRealFullscreen(bool on) {
+  if (!window_ || on == realFullscreen_) return;
+  SDL_Window* sdl = window_->sdl;
+  realFullscreen_ = on;
+  if (on) {
+    SDL_GetWindowPosition(sdl, &realSavedX_, &realSavedY_);
+    SDL_GetWindowSize(sdl, &realSavedWidth_, &realSavedHeight_);
+    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(sdl, 0);
+  SDL_SetWindowSize(sdl, realSavedWidth_, realSavedHeight_);
+  SDL_SetWindowPosition(sdl, realSavedX_, realSavedY_);
+  uint32_t start = SDL_GetTicks();
+  int width, height;
+  do {
+    SDL_PumpEvents();
+    SDL_GetWindowSize(sdl, &width, &height);
+  } while ((width != realSavedWidth_ || height != realSavedHeight_) &&
+           SDL_GetTicks() - start <= SIZE_SETTLE_MS);
+}
+
 void SdlPlatform::drawableSize(int& width, int& height) const {
   width = height = 0;
   if (window_) SDL_GL_GetDrawableSize(window_->sdl, &width, &height);
@@ -705,9 +727,11 @@ void SdlPlatform::sleep(uint32_t ms) {
 // ---------------------------------------------------------------------------------------------
 // Message queue
 // ---------------------------------------------------------------------------------------------
-bool SdlPlatform::queueMessage(const PlatformMessage& message) {
+bool SdlPlatform::queueMessage(const PlatformMessage& message, bool outside) {
   if (queueCount_ == MESSAGE_QUEUE_CAPACITY) return false;
-  queue_[(queueHead_ + queueCount_) % MESSAGE_QUEUE_CAPACITY] = message;
+  int at = (queueHead_ + queueCount_) % MESSAGE_QUEUE_CAPACITY;
+  queue_[at] = message;
+  queueOutside_[at] = outside;
   ++queueCount_;
   return true;
 }
@@ -716,6 +740,7 @@ bool SdlPlatform::queueMessageFirst(const PlatformMessage& message) {
   if (queueCount_ == MESSAGE_QUEUE_CAPACITY) return false;
   queueHead_ = (queueHead_ + MESSAGE_QUEUE_CAPACITY - 1) % MESSAGE_QUEUE_CAPACITY;
   queue_[queueHead_] = message;
+  queueOutside_[queueHead_] = false;
   ++queueCount_;
   return true;
 }
@@ -723,6 +748,7 @@ bool SdlPlatform::queueMessageFirst(const PlatformMessage& message) {
 bool SdlPlatform::popQueued(PlatformMessage& message) {
   if (queueCount_ == 0) return false;
   message = queue_[queueHead_];
+  lastFromOutside_ = queueOutside_[queueHead_];
   queueHead_ = (queueHead_ + 1) % MESSAGE_QUEUE_CAPACITY;
   --queueCount_;
   return true;
@@ -733,7 +759,10 @@ bool SdlPlatform::peekMessage(PlatformMessage& message) {
   if (!videoReady_) return false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (convertEvent(event, message)) return true;
+    if (convertEvent(event, message)) {
+      lastFromOutside_ = true;
+      return true;
+    }
     if (popQueued(message)) return true;
   }
   return false;
@@ -751,7 +780,7 @@ void SdlPlatform::queueText(const char* utf8) {
     message.message = WM_CHAR;
     message.wParam = static_cast<uintptr_t>(code);
     message.lParam = 1;
-    queueMessage(message);
+    queueMessage(message, true);
   }
 }
 
@@ -764,7 +793,7 @@ void SdlPlatform::queueKeyChanges(const KeyChanges& changes) {
     message.message = change.down ? WM_KEYDOWN : WM_KEYUP;
     message.wParam = static_cast<uintptr_t>(change.key);
     message.lParam = packKeyState(0, !change.down || change.repeat, !change.down);
-    queueMessage(message);
+    queueMessage(message, true);
   }
 }
 
@@ -786,6 +815,11 @@ bool SdlPlatform::convertKey(const SDL_Event& event, PlatformMessage& message) {
 bool SdlPlatform::convertEvent(const SDL_Event& event, PlatformMessage& message) {
   if (!window_) return false;
   if (event.type == SDL_WINDOWEVENT) {
+    // A backend that takes no real sizes still hears of the close request below.
+    if (!takesRealSizes() && event.window.event != SDL_WINDOWEVENT_CLOSE) {
+      watchRealEvent(event);
+      return false;
+    }
     int width, height;
     SDL_GetWindowSize(window_->sdl, &width, &height);
     switch (event.window.event) {
@@ -803,7 +837,10 @@ bool SdlPlatform::convertEvent(const SDL_Event& event, PlatformMessage& message)
         return false;
     }
   }
-  if (!takesRealInput()) return false;
+  if (!takesRealInput()) {
+    watchRealEvent(event);
+    return false;
+  }
   KeyChanges changes;
   if (controllers_.handleEvent(event, changes)) {
     queueKeyChanges(changes);

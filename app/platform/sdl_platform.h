@@ -70,8 +70,10 @@ class SdlPlatform : public Platform {
   void setDesktopId(const char* id);
 
  protected:
-  // Messages posted or queued by the backend, fetched before the real events.
-  bool queueMessage(const PlatformMessage& message);
+  // Messages posted or queued by the backend, fetched before the real events. An outside
+  // message is one the world sent (a key, a click, a size from the window manager), as opposed
+  // to one the program made itself (its quit request, a translated character).
+  bool queueMessage(const PlatformMessage& message, bool outside = false);
   bool queueMessageFirst(const PlatformMessage& message);
   // The one window, or null before createWindow.
   WindowHandle window() const { return window_; }
@@ -82,8 +84,18 @@ class SdlPlatform : public Platform {
   void clientOrigin(int& x, int& y) const;
   // Pixel size of the window's OpenGL drawable.
   void drawableSize(int& width, int& height) const;
+  // Whether the message peekMessage returned last came from outside the program.
+  bool lastMessageFromOutside() const { return lastFromOutside_; }
   // Whether real keyboard, mouse and close events reach the queue.
   virtual bool takesRealInput() const { return true; }
+  // Whether size changes the window manager makes reach the queue.
+  virtual bool takesRealSizes() const { return true; }
+  // Sees each real event that does not reach the queue, in a backend without real input.
+  virtual void watchRealEvent(const SDL_Event&) {}
+  // Full screen of the real window only, which the program is not told about; leaving it puts
+  // the window back at the place and size it had, so that what the program asks of the window
+  // afterwards finds it as it left it.
+  void setRealFullscreen(bool on);
 
  private:
   bool ensureVideo();
@@ -113,6 +125,10 @@ class SdlPlatform : public Platform {
   WindowHandle window_ = nullptr;
   SdlControllers controllers_;
   PlatformMessage queue_[MESSAGE_QUEUE_CAPACITY];
+  bool queueOutside_[MESSAGE_QUEUE_CAPACITY] = {};
+  bool lastFromOutside_ = false;
+  bool realFullscreen_ = false;
+  int realSavedX_ = 0, realSavedY_ = 0, realSavedWidth_ = 0, realSavedHeight_ = 0;
   int queueHead_ = 0;
   int queueCount_ = 0;
   char error_[256] = {};

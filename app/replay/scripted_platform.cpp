@@ -14,9 +14,11 @@
 #include <cstring>
 #include <utility>
 
+#include "app/main_loop.h"
 #include "audio/loopback.h"
 
 void (*gReplayDumpHook)(FILE* out) = nullptr;
+uint64_t (*gReplayHashHook)() = nullptr;
 ScriptedPlatform* gScriptedPlatform = nullptr;
 
 // Real input and close requests never reach a scripted run, so an interrupt (Ctrl-C) must end the
@@ -59,6 +61,7 @@ void ScriptedPlatform::destroyWindow(WindowHandle window) {
 void ScriptedPlatform::continueScript(bool passEnded) {
   if (passEnded && passesLeft_ > 0) --passesLeft_;
   for (;;) {
+    if (ended_) return;
     if (passesLeft_ > 0) return;
     if (running_) {
       if (clock_ - runStart_ < runMs_) return;
@@ -165,8 +168,29 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
     case ReplayOp::Record:
       startRecording(command.text);
       return true;
+    case ReplayOp::CheckHash:
+      checkHash(command.hash);
+      return true;
   }
   return true;
+}
+
+void ScriptedPlatform::endRun() {
+  if (ended_) return;
+  ended_ = true;
+  passesLeft_ = 0;
+  running_ = false;
+  postQuitMessage(0);
+}
+
+// The pass and the game time name the place in the demo where the states part; the rest of the
+// demo would only show the consequences, so the run ends there.
+void ScriptedPlatform::checkHash(uint64_t expected) {
+  uint64_t actual = gReplayHashHook ? gReplayHashHook() : 0;
+  if (actual == expected) return;
+  std::fprintf(stderr, "demo diverges at pass %u (%u s)\n", passes_, gTimeMs / 1000);
+  runFailed_ = true;
+  endRun();
 }
 
 void ScriptedPlatform::fail(int line, const std::string& what) {

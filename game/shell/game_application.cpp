@@ -3,6 +3,7 @@
 
 #include "base/json_writer.h"
 #include "game/shell/game_dump.h"
+#include "game/shell/game_hash.h"
 #include "game/shell/setup.h"
 #include "game/world/objects.h"
 #include "ui/ui.h"
@@ -28,4 +29,4 @@ void writeGameAndUIDump(JsonWriter& writer) {
 }  // namespace
 
 const zoApplication gGameApplication = {setUpGame, tearDownGame, writeGameAndUIDump,
-                                        IRONFLAG_APP_ID};
+                                        IRONFLAG_APP_ID, gameStateHash};

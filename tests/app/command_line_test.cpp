@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
-    "                [-h | --help] [--version]\n";
+    "                [--record-demo FILE | --play-demo FILE] [-h | --help] [--version]\n";
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/games/ironflag");
@@ -97,6 +97,42 @@ TEST(CommandLine, HelpNamesEveryKey) {
     EXPECT_EQ(line.text.rfind(USAGE, 0), 0u) << line.text;
     for (const char* key : {"arrows", "Space", "Escape", "Return", "F1 ", "F5 ", "F6 ", "F11 "}) {
       EXPECT_NE(line.text.find(key), std::string::npos) << key << " missing from\n" << line.text;
+      }
+    }
+  }
+}
+
+// A demo option takes the next argument as its file, whatever it looks like; the two exclude
+// each other, and one without its file is refused rather than read as no demo.
+TEST(CommandLine, DemoOptionsTakeTheirFile) {
+  struct Case {
+    std::vector<const char*> arguments;
+    int exitCode;  // -1: starts
+    std::string record, play, firstLine;
+  };
+  const Case cases[] = {
+      {{"--record-demo", "a.demo"}, -1, "a.demo", "", ""},
+      {{"--play-demo", "--vsync"}, -1, "", "--vsync", ""},
+      {{"--vsync", "--record-demo", "b", "--no-vsync"}, -1, "b", "", ""},
+      {{"--record-demo"}, 2, "", "", "ironflag: --record-demo needs a FILE"},
+      {{"--play-demo", ""}, 2, "", "", "ironflag: --play-demo needs a FILE"},
+      {{"--record-demo", "a", "--play-demo", "b"},
+       2,
+       "",
+       "",
+       "ironflag: --record-demo and --play-demo exclude each other"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.arguments.size() > 1 ? test.arguments[1] : test.arguments[0]);
+    CommandLine line = parse(test.arguments);
+    EXPECT_EQ(line.exits, test.exitCode >= 0);
+    if (test.exitCode >= 0) {
+      EXPECT_EQ(line.exitCode, test.exitCode);
+      EXPECT_TRUE(line.onStandardError);
+      EXPECT_EQ(line.text, test.firstLine + "\n" + USAGE);
+    } else {
+      EXPECT_EQ(line.recordDemo, test.record);
+      EXPECT_EQ(line.playDemo, test.play);
     }
   }
 }

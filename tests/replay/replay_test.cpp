@@ -270,3 +270,29 @@ TEST(ReplayFailures, AnOffscreenDriverAskedForByNameStillRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// checkhash compares with the dump's hash key; a state that moved on is named by its pass and
+// game time, and the run ends there: nothing after the check runs.
+TEST_F(Replay, CheckhashComparesTheHashTheDumpNames) {
+  ReplayRun dumped = ReplayRun::script("step 20\npass 30\ndump a.json\n");
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  std::string hash = jsonValue(dumped.file("a.json"), "hash");
+  ASSERT_EQ(hash.size(), 18u) << hash;
+  hash = hash.substr(1, 16);
+
+  ReplayRun same =
+      ReplayRun::script("step 20\npass 30\ncheckhash " + hash + "\npass 30\ndump b.json\n");
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.err, "");
+  // The menu's squares come and go: thirty passes later the state is another.
+  EXPECT_NE(jsonValue(same.file("b.json"), "hash"), "\"" + hash + "\"");
+
+  ReplayRun later = ReplayRun::script("step 20\npass 60\ncheckhash " + hash + "\ndump c.json\n");
+  EXPECT_EQ(later.status, 1);
+  EXPECT_EQ(later.err, "demo diverges at pass 60 (1 s)\n");
+  EXPECT_FALSE(later.exists("c.json"));
+}
+
+}  // namespace
