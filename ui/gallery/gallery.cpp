@@ -275,4 +275,4 @@ void tearDownGallery() {
 
 }  // namespace
 
-const zoApplication gGalleryApplication = {setUpGallery, tearDownGallery, writeUIDump};
+const zoApplication gGalleryApplication = {setUpGallery, tearDownGallery, writeUIDump, nullptr};
