@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [--help] [--version]\n";
+constexpr const char* USAGE =
+    "usage: ironflag [--vsync | --no-vsync] [--level FILE] [--help] [--version]\n";
 // --help adds the controls, keyboard and game controller, to the usage line.
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
@@ -40,6 +41,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       options.swapInterval = 1;
     } else if (std::strcmp(argument, "--no-vsync") == 0) {
       options.swapInterval = 0;
+    } else if (std::strcmp(argument, "--level") == 0) {
+      if (i + 1 == argc)
+        return answer(2, true, std::string("ironflag: --level needs a FILE\n") + USAGE);
+      options.levelPath = argv[++i];
     } else {
       const char* what = argument[0] == '-' ? "unknown option" : "unexpected argument";
       return answer(2, true, std::string("ironflag: ") + what + " '" + argument + "'\n" + USAGE);

@@ -1,5 +1,5 @@
-// ironflag-replay [--gallery] SCRIPT: the game, or the toolkit gallery, on a virtual clock with
-// input from a script.
+// ironflag-replay [--gallery | --level FILE] SCRIPT: the game (on a player's level), or the
+// toolkit gallery, on a virtual clock with input from a script.
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +7,7 @@
 #include "app/replay/replay_run.h"
 #include "app/replay/replay_script.h"
 #include "game/shell/game_application.h"
+#include "game/world/level_checks.h"
 #include "ui/gallery/gallery.h"
 
 int main(int argc, char** argv) {
@@ -20,10 +21,13 @@ int main(int argc, char** argv) {
   }
   const zoApplication* application = &gGameApplication;
   const char* script = nullptr;
+  const char* levelPath = nullptr;
   int scripts = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--gallery") == 0) {
       application = &gGalleryApplication;
+    } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
+      levelPath = argv[++i];
     } else {
       script = argv[i];
       ++scripts;
@@ -32,8 +36,18 @@ int main(int argc, char** argv) {
   if (scripts != 1 || script[0] == '-') {
     std::fprintf(
         stderr,
-        "usage: ironflag-replay [--gallery] SCRIPT  (--help lists the commands and keys)\n");
+        "usage: ironflag-replay [--gallery | --level FILE] SCRIPT  (--help lists the commands "
+        "and keys)\n");
     return 2;
+  }
+  if (levelPath) {
+    static kaLevelData level;
+    std::string message;
+    if (!readPlayableLevel("ironflag-replay", levelPath, level, message)) {
+      std::fputs(message.c_str(), stderr);
+      return 2;
+    }
+    setCustomLevel(level);
   }
   return runReplay(script, *application);
 }

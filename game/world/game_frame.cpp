@@ -89,7 +89,7 @@ void updateFlow() {
     case STATE_LEVEL_DONE:
       if (!advanceStateProgress()) break;
       setScreen(SCREEN_MENU);
-      if (gLevel <= 1) {
+      if (gLevel <= 1 && !customLevelSet()) {
         gLevel += 1;
         showPanel(gPanelLevelDone);
       } else {

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: ironflag [--vsync | --no-vsync] [--help] [--version]\n";
+constexpr const char* USAGE =
+    "usage: ironflag [--vsync | --no-vsync] [--level FILE] [--help] [--version]\n";
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
     "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder); on the menus\n"
@@ -71,6 +72,30 @@ TEST(CommandLine, StartsOrAnswers) {
     EXPECT_EQ(line.onStandardError, test.onStandardError);
     EXPECT_EQ(line.text, test.text);
     EXPECT_EQ(line.swapInterval, test.swapInterval);
+  }
+}
+
+// --level takes the next argument whatever it looks like, so a file may be named "-x.bmp".
+TEST(CommandLine, LevelTakesTheNextArgument) {
+  const struct {
+    std::vector<const char*> arguments;
+    bool exits;
+    std::string levelPath;
+  } cases[] = {
+      {{"--level", "mine.bmp"}, false, "mine.bmp"},
+      {{"--level", "a.bmp", "--vsync", "--level", "-b.bmp"}, false, "-b.bmp"},
+      {{"--level"}, true, ""},
+      {{"--vsync", "--level"}, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.size());
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.exits, c.exits);
+    EXPECT_EQ(line.levelPath, c.levelPath);
+    if (c.exits) {
+      EXPECT_EQ(line.exitCode, 2);
+      EXPECT_EQ(line.text, std::string("ironflag: --level needs a FILE\n") + USAGE);
+    }
   }
 }
 
