@@ -30,7 +30,8 @@ const Folders kReplay = join({kApp}, {"app/replay"});
 const Folders kUi = join({kApp}, {"ui"});
 const Folders kGallery = join({kUi}, {"ui/gallery"});
 const Folders kGame = join({kUi}, {"game/world", "game/shell"});
-const Folders kMains = join({kGame, kReplay, kGallery});
+const Folders kEditor = join({kGame}, {"game/editor"});
+const Folders kMains = join({kEditor, kReplay, kGallery});
 
 struct Layer {
   const char* folder;  // source files directly in this folder
@@ -49,6 +50,7 @@ const Layer kLayers[] = {
     {"ui/gallery", &kGallery},
     {"game/world", &kGame},
     {"game/shell", &kGame},
+    {"game/editor", &kEditor},
 };
 
 // Build-time tools may share one table of constants with the game, nothing else of it.

@@ -1,11 +1,12 @@
-// ironflag-replay [--gallery | --level FILE] SCRIPT: the game (on a player's level), or the
-// toolkit gallery, on a virtual clock with input from a script.
+// ironflag-replay [--gallery | --editor | --level FILE] SCRIPT: the game (on a player's level),
+// the toolkit gallery or the level editor, on a virtual clock with input from a script.
 #include <cstdio>
 #include <cstring>
 
 #include "app/command_line.h"
 #include "app/replay/replay_run.h"
 #include "app/replay/replay_script.h"
+#include "game/editor/editor.h"
 #include "game/shell/game_application.h"
 #include "game/world/level_checks.h"
 #include "ui/gallery/gallery.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--gallery") == 0) {
       application = &gGalleryApplication;
+    } else if (std::strcmp(argv[i], "--editor") == 0) {
+      application = &gEditorApplication;
     } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
       levelPath = argv[++i];
     } else {
@@ -34,10 +37,10 @@ int main(int argc, char** argv) {
     }
   }
   if (scripts != 1 || script[0] == '-') {
-    std::fprintf(
-        stderr,
-        "usage: ironflag-replay [--gallery | --level FILE] SCRIPT  (--help lists the commands "
-        "and keys)\n");
+    std::fprintf(stderr,
+                 "usage: ironflag-replay [--gallery | --editor | --level FILE] SCRIPT  (--help "
+                 "lists the commands "
+                 "and keys)\n");
     return 2;
   }
   if (levelPath) {

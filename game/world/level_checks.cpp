@@ -85,8 +85,8 @@ void checkGenerators(const kaLevelPicture& picture, kaLevelReport& report) {
     }
     if (found < GENERATORS_PER_STAGE) {
       addProblem(report,
-                 "stage %d can never be cleared: it has %d of the %d generators it needs in rows "
-                 "%d to %d, columns %d to %d, that earlier stages do not need",
+                 "stage %d cannot be cleared: %d of %d generators in rows %d-%d, columns %d-%d "
+                 "that earlier stages do not need",
                  stage + 1, found, GENERATORS_PER_STAGE, bottom + 1, bottom + STAGE_BAND_ROWS - 1,
                  FIRST_REACHED_COLUMN, LAST_REACHED_COLUMN);
     }

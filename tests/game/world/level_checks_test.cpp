@@ -66,20 +66,20 @@ TEST(LevelChecksTest, EachFaultIsOneLineNamingItsCellOrStage) {
        {"cells (0, 0) to (0, 63) are open"}},
       {"stage 3 with one generator",
        [](auto& p) { set(p, 24, 44, TILE_OPEN); },
-       {"stage 3 can never be cleared: it has 1 of the 2"}},
+       {"stage 3 cannot be cleared: 1 of 2"}},
       {"no generators at all",
        [](auto& p) {
          for (int i = 0; i < MAP_CELLS; ++i)
            if (p.tiles[i] == TILE_GENERATOR) p.tiles[i] = TILE_OPEN;
        },
-       {"stage 1 can never", "stage 2 can never", "stage 3 can never"}},
+       {"stage 1 cannot", "stage 2 cannot", "stage 3 cannot"}},
       // Rows 15 to 25 lie in the bands of stages 1 and 2: two generators there serve one stage.
       {"stage 2's generators only where stage 1 needs them",
        [](auto& p) {
          set(p, 6, 8, TILE_OPEN), set(p, 24, 8, TILE_OPEN), set(p, 6, 30, TILE_OPEN);
          set(p, 24, 30, TILE_OPEN), set(p, 10, 20, TILE_GENERATOR), set(p, 20, 20, TILE_GENERATOR);
        },
-       {"stage 2 can never be cleared: it has 0 of the 2"}},
+       {"stage 2 cannot be cleared: 0 of 2"}},
       {"a third generator in the shared rows serves stage 2",
        [](auto& p) {
          set(p, 6, 30, TILE_OPEN), set(p, 24, 30, TILE_OPEN);
@@ -88,10 +88,10 @@ TEST(LevelChecksTest, EachFaultIsOneLineNamingItsCellOrStage) {
        {}},
       {"a generator half below the band",
        [](auto& p) { set(p, 6, 8, TILE_OPEN), set(p, 6, 2, TILE_GENERATOR); },
-       {"stage 1 can never be cleared: it has 1 of the 2"}},
+       {"stage 1 cannot be cleared: 1 of 2"}},
       {"a generator bullets cannot reach",
        [](auto& p) { set(p, 6, 8, TILE_OPEN), set(p, 30, 8, TILE_GENERATOR); },
-       {"stage 1 can never be cleared: it has 1 of the 2"}},
+       {"stage 1 cannot be cleared: 1 of 2"}},
       {"a brick under the player",
        [](auto& p) { set(p, 11, 2, TILE_BRICK); },
        {"stage 1: cell (11, 2), where the player's tank starts"}},
