@@ -156,9 +156,11 @@ GameRun runReplayWith(const ReplayScript& script, const std::vector<std::string>
   linkMedia(buildMedia(), process->path("media"), true);
   for (const std::string& option : options)
     process->options.push_back(replaceAll(option, "$OUT", run.folder));
+  std::vector<std::string> entries;
+  for (const std::string& entry : env) entries.push_back(replaceAll(entry, "$OUT", run.folder));
   const std::string scriptPath = process->path("script.txt");
   writeAll(scriptPath, replaceAll(script.text(), "$OUT", run.folder));
-  process->start(scriptPath, env, process->path("bin"));
+  process->start(scriptPath, entries, process->path("bin"));
   return run;
 }
 
