@@ -1,10 +1,13 @@
 // ironflag-editor [FILE]: the level editor on the desktop.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "app/command_line.h"
 #include "app/desktop_run.h"
 #include "game/editor/editor.h"
+#include "game/editor/editor_state.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
     }
     file = argv[i];
   }
+  char here[4096];
+  if (getcwd(here, sizeof here)) setPathsFolder(here);
   if (file) setEditorStartFile(file);
   return runOnDesktop(gEditorApplication);
 }

@@ -113,9 +113,23 @@ void levelsFolder(char* out, int capacity) {
   }
 }
 
+namespace {
+
+char gPathsFolder[EDITOR_PATH_CAPACITY] = "";
+
+}  // namespace
+
+void setPathsFolder(const char* folder) {
+  formatInto(gPathsFolder, sizeof gPathsFolder, "%s", folder);
+}
+
 void levelPathOf(const char* name, char* out, int capacity) {
-  if (std::strchr(name, '/')) {
+  if (name[0] == '/' || (std::strchr(name, '/') && gPathsFolder[0] == '\0')) {
     formatInto(out, capacity, "%s", name);
+    return;
+  }
+  if (std::strchr(name, '/')) {
+    formatInto(out, capacity, "%s/%s", gPathsFolder, name);
     return;
   }
   char folder[EDITOR_PATH_CAPACITY];

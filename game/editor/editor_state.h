@@ -50,8 +50,10 @@ bool undoStroke(kaEditorState& state);
 // Where levels are kept: $XDG_DATA_HOME/ironflag/levels, else ~/.local/share/ironflag/levels.
 // Empty when neither variable is set.
 void levelsFolder(char* out, int capacity);
-// The file for a name: a name holding a '/' is a path as it stands; any other lives in the
-// levels folder.
+// The file for a name: a name holding a '/' is a path, relative ones from the folder set here
+// (the working directory the program started in, before the shell moved to its media); any
+// other name lives in the levels folder.
+void setPathsFolder(const char* folder);
 void levelPathOf(const char* name, char* out, int capacity);
 
 // Open and Save on the state's file name; false with the reason in message. A failed Open keeps

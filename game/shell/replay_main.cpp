@@ -1,5 +1,7 @@
 // ironflag-replay [--gallery | --editor | --level FILE] SCRIPT: the game (on a player's level),
 // the toolkit gallery or the level editor, on a virtual clock with input from a script.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +9,7 @@
 #include "app/replay/replay_run.h"
 #include "app/replay/replay_script.h"
 #include "game/editor/editor.h"
+#include "game/editor/editor_state.h"
 #include "game/shell/game_application.h"
 #include "game/world/level_checks.h"
 #include "ui/gallery/gallery.h"
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
       application = &gGalleryApplication;
     } else if (std::strcmp(argv[i], "--editor") == 0) {
       application = &gEditorApplication;
+      char here[4096];
+      if (getcwd(here, sizeof here)) setPathsFolder(here);
     } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
       levelPath = argv[++i];
     } else {

@@ -131,6 +131,7 @@ class EditorFilesTest : public ::testing::Test {
     std::filesystem::remove_all(folder);
     setenv("HOME", oldHome.c_str(), 1);
     unsetenv("XDG_DATA_HOME");
+    setPathsFolder("");
   }
   std::string folder, oldHome;
 };
@@ -146,8 +147,10 @@ TEST_F(EditorFilesTest, NamesLiveInTheLevelsFolderAndPathsWhereTheySay) {
       {"", "mine.bmp", folder + "/home/.local/share/ironflag/levels/mine.bmp"},
       {"relative/data", "mine.bmp", folder + "/home/.local/share/ironflag/levels/mine.bmp"},
       {"DATA", "/tmp/x/mine.bmp", "/tmp/x/mine.bmp"},
-      {"DATA", "./mine.bmp", "./mine.bmp"},
+      {"DATA", "./mine.bmp", "/home/player/./mine.bmp"},
+      {"DATA", "levels/mine.bmp", "/home/player/levels/mine.bmp"},
   };
+  setPathsFolder("/home/player");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.xdg) {
