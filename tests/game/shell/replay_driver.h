@@ -54,7 +54,8 @@ struct GameRun {
 GameRun runReplay(const ReplayScript& script, const LevelPicture* level0 = nullptr,
                   const std::vector<std::string>& env = {});
 // Runs the script with the build's media and options before it (e.g. --level FILE); "$OUT" in
-// an option or an environment entry stands for the run's folder. The exit status is left to the caller.
+// an option or an environment entry stands for the run's folder. The exit status is left to the
+// caller.
 GameRun runReplayWith(const ReplayScript& script, const std::vector<std::string>& options,
                       const std::vector<std::string>& env = {});
 
