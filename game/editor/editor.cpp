@@ -19,12 +19,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/base/json_writer.h"
+#include "base/json_writer.h"
 #include "game/editor/editor_state.h"
-#include "game/shell/assets.h"
 #include "game/shell/game_dump.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
 #include "game/world/level_start.h"
+#include "game/world/play_state.h"
 #include "game/world/tank.h"
 #include "gfx/text.h"
 #include "signals/signals.h"

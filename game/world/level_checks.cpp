@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "game/shell/play_state.h"
 #include "game/world/level_start.h"
+#include "game/world/play_state.h"
 #include "game/world/tank.h"
 
 namespace {

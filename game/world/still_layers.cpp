@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/shell/assets.h"
+#include "game/world/assets.h"
 #include "game/world/level_map.h"
 
 namespace {
