@@ -208,7 +208,7 @@ TEST(DecodeLevelBmpTest, RefusesWhatIsNotAnUncompressedLevelWithItsReason) {
       {"32 x 63", &good24, [](auto& b) { put(b, 22, 63, 4); }, "32 x 63 pixels"},
       {"no height", &good24, [](auto& b) { put(b, 22, 0, 4); }, "32 x 0 pixels"},
       {"two planes", &good24, [](auto& b) { put(b, 26, 2, 2); }, "2 colour planes"},
-      {"last row cut", &good24, [](auto& b) { b.resize(b.size() - 1); }, "pixels end early"},
+      {"last row cut", &good24, [](auto& b) { b.pop_back(); }, "pixels end early"},
       {"pixels past the end", &good24, [](auto& b) { put(b, 10, 0xFFFFFFF0u, 4); },
        "pixels end early"},
       {"palette too big", &good8, [](auto& b) { put(b, 46, 257, 4); }, "palette of 257 colours"},
