@@ -279,7 +279,7 @@ void copyFileName() {
 
 void newLevel() {
   newEditorLevel(gEditor);
-  formatInto(gEditor.message, sizeof gEditor.message, "a new level");
+  formatInto(gEditor.message, sizeof gEditor.message, "%s", "a new level");
 }
 
 void openLevel() {
@@ -293,7 +293,8 @@ void saveLevel() {
 }
 
 void undoLast() {
-  if (!undoStroke(gEditor)) formatInto(gEditor.message, sizeof gEditor.message, "nothing to undo");
+  if (!undoStroke(gEditor))
+    formatInto(gEditor.message, sizeof gEditor.message, "%s", "nothing to undo");
 }
 
 // The game beside this executable, as the build and the installation both place it.
@@ -318,7 +319,8 @@ void playLevel() {
   char* argv[] = {game, const_cast<char*>("--level"), path, nullptr};
   if (!gameBesideMe(game, sizeof game) ||
       posix_spawn(&pid, game, nullptr, nullptr, argv, environ) != 0) {
-    formatInto(gEditor.message, sizeof gEditor.message, "saved; the game could not be started");
+    formatInto(gEditor.message, sizeof gEditor.message, "%s",
+               "saved; the game could not be started");
     return;
   }
   formatInto(gEditor.message, sizeof gEditor.message, "playing %.140s", path);
@@ -365,7 +367,8 @@ void echoState() {
   formatInto(gWidgets.message->text, UI_TEXT_CAPACITY, "%s", gEditor.message);
   const int count = gEditor.report.count;
   if (count == 0) {
-    formatInto(gWidgets.checkSummary->text, UI_TEXT_CAPACITY, "checks: the level is playable");
+    formatInto(gWidgets.checkSummary->text, UI_TEXT_CAPACITY, "%s",
+               "checks: the level is playable");
   } else {
     formatInto(gWidgets.checkSummary->text, UI_TEXT_CAPACITY, "checks: %d problem%s",
                count > MAX_LEVEL_PROBLEMS ? MAX_LEVEL_PROBLEMS : count, count == 1 ? "" : "s");
@@ -514,7 +517,7 @@ void setUpEditor() {
     if (access(path, F_OK) == 0) {
       openEditorLevel(gEditor);
     } else {
-      formatInto(gEditor.message, sizeof gEditor.message, "a new level");
+      formatInto(gEditor.message, sizeof gEditor.message, "%s", "a new level");
     }
   }
   gWidgets = {};
