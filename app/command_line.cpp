@@ -6,7 +6,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
-    "                [--record-demo FILE | --play-demo FILE] [-h | --help] [--version]\n";
+    "                [--record-demo FILE | --play-demo FILE] [--level FILE] [-h | --help]\n"
+    "                [--version]\n";
 // --help adds the controls, keyboard and game controller, to the usage line.
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
@@ -63,6 +64,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return answer(2, true, std::string("ironflag: ") + argument + " needs a FILE\n" + USAGE);
       }
       (recording ? options.recordDemo : options.playDemo) = argv[++i];
+    } else if (std::strcmp(argument, "--level") == 0) {
+      if (i + 1 == argc || argv[i + 1][0] == '\0') {
+        return answer(2, true, std::string("ironflag: --level needs a FILE\n") + USAGE);
+      }
+      options.levelPath = argv[++i];
     } else {
       const char* what = argument[0] == '-' ? "unknown option" : "unexpected argument";
       return answer(2, true, std::string("ironflag: ") + what + " '" + argument + "'\n" + USAGE);

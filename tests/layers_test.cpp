@@ -31,7 +31,8 @@ const Folders kUi = join({kApp}, {"ui"});
 const Folders kGallery = join({kUi}, {"ui/gallery"});
 const Folders kWorld = join({kUi}, {"game/world"});
 const Folders kShell = join({kWorld}, {"game/shell"});
-const Folders kMains = join({kShell, kReplay, kGallery});
+const Folders kEditor = join({kShell}, {"game/editor"});
+const Folders kMains = join({kEditor, kReplay, kGallery});
 
 struct Layer {
   const char* folder;  // source files directly in this folder
@@ -50,6 +51,7 @@ const Layer kLayers[] = {
     {"ui/gallery", &kGallery},
     {"game/world", &kWorld},
     {"game/shell", &kShell},
+    {"game/editor", &kEditor},
 };
 
 // Build-time tools may share one table of constants with the game, nothing else of it.

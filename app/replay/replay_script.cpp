@@ -330,11 +330,11 @@ std::string formatStateHash(uint64_t hash) {
 
 std::string replayUsage() {
   std::string text =
-      "usage: ironflag-replay [--gallery] SCRIPT\n"
+      "usage: ironflag-replay [--gallery | --editor | --level FILE] SCRIPT\n"
       "       ironflag-replay --help | --version\n"
-      "Runs the game (with --gallery, the toolkit gallery) on a virtual clock with its input\n"
-      "from SCRIPT: one command a line, '#' starts a comment, numbers are decimal or 0x\n"
-      "hexadecimal.\n"
+      "Runs the game (on the level FILE with --level; with --gallery the toolkit gallery, with\n"
+      "--editor the level editor) on a virtual clock with its input from SCRIPT: one command a\n"
+      "line, '#' starts a comment, numbers are decimal or 0x hexadecimal.\n"
       "\n"
       "commands:\n";
   for (const CommandShape& shape : kShapes) {

@@ -8,6 +8,7 @@
 #include "app/settings_session.h"
 #include "app/window.h"
 #include "game/shell/game_application.h"
+#include "game/world/level_checks.h"
 
 int main(int argc, char** argv) {
   const CommandLine options = parseCommandLine(argc, argv);
@@ -18,6 +19,16 @@ int main(int argc, char** argv) {
   // A demo starts from the defaults and keeps no settings: what the game does with its window at
   // start-up must be what a scripted run of the demo does.
   gSwapIntervalRequest = options.swapInterval;
+  if (!options.levelPath.empty()) {
+    // Read and checked before a window opens: a level that cannot be played is refused here.
+    static kaLevelData level;
+    std::string message;
+    if (!readPlayableLevel("ironflag", options.levelPath.c_str(), level, message)) {
+      std::fputs(message.c_str(), stderr);
+      return 2;
+    }
+    setCustomLevel(level);
+  }
   if (!options.playDemo.empty()) return runPlayingDemo(options.playDemo.c_str(), gGameApplication);
   if (!options.recordDemo.empty()) {
     return runRecordingDemo(options.recordDemo.c_str(), gGameApplication);

@@ -1,12 +1,17 @@
-// ironflag-replay [--gallery] SCRIPT: the game, or the toolkit gallery, on a virtual clock with
-// input from a script.
+// ironflag-replay [--gallery | --editor | --level FILE] SCRIPT: the game (on a player's level),
+// the toolkit gallery or the level editor, on a virtual clock with input from a script.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "app/command_line.h"
 #include "app/replay/replay_run.h"
 #include "app/replay/replay_script.h"
+#include "game/editor/editor.h"
+#include "game/editor/editor_state.h"
 #include "game/shell/game_application.h"
+#include "game/world/level_checks.h"
 #include "ui/gallery/gallery.h"
 
 int main(int argc, char** argv) {
@@ -20,20 +25,37 @@ int main(int argc, char** argv) {
   }
   const zoApplication* application = &gGameApplication;
   const char* script = nullptr;
+  const char* levelPath = nullptr;
   int scripts = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--gallery") == 0) {
       application = &gGalleryApplication;
+    } else if (std::strcmp(argv[i], "--editor") == 0) {
+      application = &gEditorApplication;
+      char here[4096];
+      if (getcwd(here, sizeof here)) setPathsFolder(here);
+    } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
+      levelPath = argv[++i];
     } else {
       script = argv[i];
       ++scripts;
     }
   }
   if (scripts != 1 || script[0] == '-') {
-    std::fprintf(
-        stderr,
-        "usage: ironflag-replay [--gallery] SCRIPT  (--help lists the commands and keys)\n");
+    std::fprintf(stderr,
+                 "usage: ironflag-replay [--gallery | --editor | --level FILE] SCRIPT  (--help "
+                 "lists the commands "
+                 "and keys)\n");
     return 2;
+  }
+  if (levelPath) {
+    static kaLevelData level;
+    std::string message;
+    if (!readPlayableLevel("ironflag-replay", levelPath, level, message)) {
+      std::fputs(message.c_str(), stderr);
+      return 2;
+    }
+    setCustomLevel(level);
   }
   return runReplay(script, *application);
 }

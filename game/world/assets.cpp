@@ -85,6 +85,11 @@ void fillAtlas() {
 
 }  // namespace
 
+void loadSpriteSheet() {
+  gTexTanks = loadTx2Texture("../media/tanks.tx2", 1, 0);
+  fillAtlas();
+}
+
 void loadGameAssets() {
   loadGameSounds();
   loadTextures();

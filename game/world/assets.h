@@ -44,3 +44,6 @@ void loadGameAssets();
 // The nine sounds alone, in loadGameAssets' order; needs no rendering context.
 void loadGameSounds();
 void loadButtonTexture();
+// The sprite sheet and the atlas alone, for the level editor, which draws the game's sprites
+// and plays no sound.
+void loadSpriteSheet();

@@ -90,7 +90,7 @@ void updateFlow() {
     case STATE_LEVEL_DONE:
       if (!advanceStateProgress()) break;
       setScreen(SCREEN_MENU);
-      if (gLevel <= 1) {
+      if (gLevel <= 1 && !customLevelSet()) {
         gLevel += 1;
         showFlowPanel(FLOW_PANEL_LEVEL_DONE);
       } else {

@@ -14,6 +14,7 @@
 #include "base/whole_file.h"
 #include "game/world/assets.h"
 #include "game/world/objects.h"
+#include "game/world/player_level.h"
 
 // ---------------------------------------------------------------------------------------------
 // Grid and band
@@ -37,9 +38,6 @@ int cellIndex(int x, int y) {
 // ---------------------------------------------------------------------------------------------
 // Decoding a level image (bytes to grid and generator positions)
 // ---------------------------------------------------------------------------------------------
-constexpr uint32_t PIXEL_BLACK = 0;
-constexpr uint32_t PIXEL_RED = 255;             // bytes 0, 0, 255 (blue, green, red)
-constexpr uint32_t PIXEL_BLUE = 255u << 16;     // bytes 255, 0, 0
 constexpr uint8_t CELL_LOADED_STRENGTH = 0x10;  // strength 2, written into every loaded cell
 
 void resetLevelMap(kaLevelData& out) {
@@ -55,9 +53,10 @@ void resetLevelMap(kaLevelData& out) {
 namespace {
 
 // A pixel the file does not fully hold reads as open ground.
-uint32_t pixelValue(const uint8_t* bytes, size_t size, size_t offset) {
-  if (offset + 3 > size) return 0xFFFFFFu;
-  return bytes[offset] * 65536u + bytes[offset + 1] * 256u + bytes[offset + 2];
+kaTile pixelTile(const uint8_t* bytes, size_t size, size_t offset) {
+  if (offset + 3 > size) return TILE_OPEN;
+  // The bytes of a 24-bit pixel are blue, green, red.
+  return levelTileOfColour({bytes[offset + 2], bytes[offset + 1], bytes[offset]});
 }
 
 }  // namespace
@@ -68,13 +67,13 @@ void parseLevelMap(const uint8_t* bytes, size_t size, kaLevelData& out) {
   // The first pixel row of a BMP is the bottom row of the picture, which is map row 0.
   for (int y = 0; y < MAP_ROWS; ++y) {
     for (int x = 0; x < MAP_COLUMNS; ++x, offset += 3) {
-      uint32_t value = pixelValue(bytes, size, offset);
+      const kaTile tile = pixelTile(bytes, size, offset);
       uint8_t code = CELL_EMPTY;
-      if (value == PIXEL_BLACK) {
+      if (tile == TILE_BRICK) {
         code = CELL_BRICK;
-      } else if (value == PIXEL_RED) {
+      } else if (tile == TILE_SOLID) {
         code = CELL_SOLID;
-      } else if (value == PIXEL_BLUE) {
+      } else if (tile == TILE_GENERATOR) {
         out.generators[out.generatorCount].x = x;
         out.generators[out.generatorCount].y = y;
         ++out.generatorCount;
@@ -92,6 +91,8 @@ constexpr int LEVEL_NUMBERS = 10;  // the file name holds one digit
 namespace {
 
 kaLevelData gLevelData;  // large: kept out of the stack
+kaLevelData gCustomLevel;
+bool gCustomLevelSet = false;
 
 uint8_t gLevelFile[LEVEL_FILE_BYTES];
 
@@ -120,11 +121,24 @@ long readLevelFile(int n) {
 
 }  // namespace
 
+void setCustomLevel(const kaLevelData& level) {
+  gCustomLevel = level;
+  gCustomLevelSet = true;
+}
+
+bool customLevelSet() {
+  return gCustomLevelSet;
+}
+
 void loadLevelMap(int n) {
   removeKind(gObjects, KIND_GEN);
   resetLevelMap(gLevelData);
-  long size = n >= 0 && n < LEVEL_NUMBERS ? readLevelFile(n) : -1;
-  if (size >= 0) parseLevelMap(gLevelFile, static_cast<size_t>(size), gLevelData);
+  if (gCustomLevelSet) {
+    gLevelData = gCustomLevel;
+  } else {
+    long size = n >= 0 && n < LEVEL_NUMBERS ? readLevelFile(n) : -1;
+    if (size >= 0) parseLevelMap(gLevelFile, static_cast<size_t>(size), gLevelData);
+  }
   std::memcpy(gMap, gLevelData.cells, sizeof gMap);
   for (int i = 0; i < gLevelData.generatorCount; ++i) {
     createGenerator(gLevelData.generators[i].x, gLevelData.generators[i].y);

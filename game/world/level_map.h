@@ -40,7 +40,13 @@ void parseLevelMap(const uint8_t* bytes, size_t size, kaLevelData& out);
 // The bare map: solid border, open inside.
 void resetLevelMap(kaLevelData& out);
 
+// Loads level n's file into gMap and creates its generators; with a player's level set, that
+// level instead, whatever n is.
 void loadLevelMap(int n);
+// A player's level (ironflag --level), played instead of the shipped levels from then on: it is
+// the whole game, so clearing its last stage is the victory.
+void setCustomLevel(const kaLevelData& level);
+bool customLevelSet();
 int cellCode(int x, int y);  // outside the grid: CELL_SOLID
 bool strikeCell(int x, int y);
 void setCell(int x, int y, uint8_t value);

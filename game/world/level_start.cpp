@@ -9,12 +9,12 @@
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
 #include "game/world/play_state.h"
+#include "game/world/tank.h"
 
 constexpr int NEW_GAME_LIVES = 4;
 constexpr int LEVEL_BONUS_LIVES = 2;
 
 struct kaEnemyStart {
-  float x, y;
   int32_t type;
   int32_t health;
 };
@@ -22,16 +22,16 @@ struct kaEnemyStart {
 namespace {
 
 const kaEnemyStart ENEMY_STARTS[ENEMY_COUNT] = {
-    {15.0f, 27.0f, ENEMY_SLOW, 3},
-    {3.0f, 27.0f, ENEMY_FAST, 1},
-    {27.0f, 27.0f, ENEMY_FAST, 1},
+    {ENEMY_SLOW, 3},
+    {ENEMY_FAST, 1},
+    {ENEMY_FAST, 1},
 };
 
 void placeEnemies() {
   for (int i = 0; i < ENEMY_COUNT; ++i) {
     kaTank* enemy = gEnemies[i];
     const kaEnemyStart& start = ENEMY_STARTS[i];
-    setPosition(enemy, start.x, start.y);
+    setPosition(enemy, ENEMY_START_COLUMNS[i], ENEMY_RETURN_ROW);
     enemy->enemyType = start.type;
     enemy->cell = gAtlas[16 + start.type];
     enemy->health = start.health;
@@ -51,12 +51,12 @@ void startLevel(int n) {
   removeKind(gObjects, KIND_BULLET);
   placeEnemies();
   // Written directly, so the player's first move may leave track marks.
-  gPlayer->x = 12.0f;
-  gPlayer->y = 3.0f;
+  gPlayer->x = PLAYER_START_X;
+  gPlayer->y = PLAYER_RETURN_ROW;
   gPlayer->faceX = 0;
   gPlayer->faceY = 1;
-  gFlag->x = 15.0f;
-  gFlag->y = 3.0f;
+  gFlag->x = FLAG_START_X;
+  gFlag->y = FLAG_START_ROW;
   loadLevelMap(n);
   gBandBottom = 2.0f;
   gBandTop = 26.0f;

@@ -11,7 +11,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
-    "                [--record-demo FILE | --play-demo FILE] [-h | --help] [--version]\n";
+    "                [--record-demo FILE | --play-demo FILE] [--level FILE] [-h | --help]\n"
+    "                [--version]\n";
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/games/ironflag");
@@ -161,6 +162,30 @@ TEST(CommandLine, OptionsOverTheSettingsFile) {
     EXPECT_EQ(line.swapIntervalGiven, test.swapIntervalGiven);
     EXPECT_EQ(line.fullscreen, test.fullscreen);
     EXPECT_EQ(line.noSettings, test.noSettings);
+  }
+}
+
+// --level takes the next argument whatever it looks like, so a file may be named "-x.bmp".
+TEST(CommandLine, LevelTakesTheNextArgument) {
+  const struct {
+    std::vector<const char*> arguments;
+    bool exits;
+    std::string levelPath;
+  } cases[] = {
+      {{"--level", "mine.bmp"}, false, "mine.bmp"},
+      {{"--level", "a.bmp", "--vsync", "--level", "-b.bmp"}, false, "-b.bmp"},
+      {{"--level"}, true, ""},
+      {{"--vsync", "--level", ""}, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.size());
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.exits, c.exits);
+    EXPECT_EQ(line.levelPath, c.levelPath);
+    if (c.exits) {
+      EXPECT_EQ(line.exitCode, 2);
+      EXPECT_EQ(line.text, std::string("ironflag: --level needs a FILE\n") + USAGE);
+    }
   }
 }
 

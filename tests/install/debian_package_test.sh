@@ -17,7 +17,7 @@ for library in 'libc6 (>= ' 'libsdl2-2.0-0' 'libopenal1' 'libgl1' 'libstdc++6'; 
 done
 
 allowed='^\./usr/share/games/ironflag/media/[a-z0-9_]+\.(bmp|tx2|wav)$'
-allowed+="|^\./usr/share/applications/$app_id\.desktop$"
+allowed+="|^\./usr/share/applications/$app_id(\.Editor)?\.desktop$"
 allowed+="|^\./usr/share/metainfo/$app_id\.metainfo\.xml$"
 allowed+='|^\./usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/ironflag\.png$'
 allowed+='|^\./usr/share/man/man6/[a-z-]+\.6\.gz$'
@@ -34,6 +34,8 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 command=$(desktop_exec "$root/usr/share/applications/$app_id.desktop")
 [[ $command == /usr/games/ironflag ]] || fail "Exec is $command"
+editor=$(desktop_exec "$root/usr/share/applications/$app_id.Editor.desktop")
+[[ $editor == "/usr/games/ironflag-editor %f" ]] || fail "the editor's Exec is $editor"
 check_replay_finds_media "$root/usr/games/ironflag-replay"
 check_game_runs_frames "$root$command" \
   "$(desktop_wm_class "$root/usr/share/applications/$app_id.desktop")"

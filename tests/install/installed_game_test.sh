@@ -24,6 +24,10 @@ done
 desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app_id.desktop"
+editor_desktop=$prefix/share/applications/$app_id.Editor.desktop
+desktop-file-validate "$editor_desktop" || fail "desktop-file-validate rejects $app_id.Editor.desktop"
+[[ $(desktop_exec "$editor_desktop") == "$prefix/games/ironflag-editor %f" ]] ||
+  fail "the editor's Exec is $(desktop_exec "$editor_desktop")"
 appstreamcli validate --no-net --strict "$metainfo" >"$work/appstream.log" ||
   fail "appstreamcli rejects the metainfo: $(cat "$work/appstream.log")"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo does not name $version"

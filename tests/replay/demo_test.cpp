@@ -245,7 +245,7 @@ class Viewer {
 TEST_F(DemoTest, PlayingItInAWindowPassesEveryCheck) {
   ASSERT_EQ(recordStatus_, 0);
   ReplayRun run = ReplayRun::inNewFolder();
-  run.option = "--play-demo";
+  run.options = {"--play-demo"};
   {
     Viewer viewer({"F11", "Up", "space", "F11"});
     run.start(demo_, {}, "", IRONFLAG_GAME_PATH);
@@ -257,7 +257,7 @@ TEST_F(DemoTest, PlayingItInAWindowPassesEveryCheck) {
 TEST_F(DemoTest, EscapeEndsThePlaybackQuietly) {
   ASSERT_EQ(recordStatus_, 0);
   ReplayRun run = ReplayRun::inNewFolder();
-  run.option = "--play-demo";
+  run.options = {"--play-demo"};
   {
     Viewer viewer({"Escape"});
     run.start(demo_, {}, "", IRONFLAG_GAME_PATH);

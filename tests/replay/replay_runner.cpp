@@ -39,7 +39,7 @@ ReplayRun ReplayRun::script(const std::string& text, const std::vector<std::stri
 
 ReplayRun ReplayRun::galleryFile(const std::string& path, const std::vector<std::string>& env) {
   ReplayRun run = inNewFolder();
-  run.option = "--gallery";
+  run.options = {"--gallery"};
   if (!run.folder.empty()) run.start(path, env);
   return run;
 }
@@ -71,12 +71,11 @@ void ReplayRun::start(const std::string& scriptPath, const std::vector<std::stri
         putenv(const_cast<char*>(entry.c_str()));
       }
     }
-    if (option.empty()) {
-      execl(program.c_str(), program.c_str(), scriptPath.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execl(program.c_str(), program.c_str(), option.c_str(), scriptPath.c_str(),
-            static_cast<char*>(nullptr));
-    }
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+    argv.push_back(const_cast<char*>(scriptPath.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   int wstatus = 0;
@@ -92,7 +91,7 @@ ReplayRun::ReplayRun(ReplayRun&& other) noexcept
       out(std::move(other.out)),
       err(std::move(other.err)),
       folder(std::move(other.folder)),
-      option(std::move(other.option)) {
+      options(std::move(other.options)) {
   other.folder.clear();
 }
 

@@ -33,7 +33,7 @@ class ReplayRun {
   std::string out;  // standard output
   std::string err;  // standard error
   std::string folder;
-  std::string option;  // one option before the script, e.g. --gallery; none when empty
+  std::vector<std::string> options;  // before the script, e.g. --gallery or --level FILE
 
   // Runs ironflag-replay (or a copy of it at executable) on the script with workDir (the folder
   // when empty) as its working directory, and waits for it.

@@ -144,6 +144,27 @@ GameRun runReplay(const ReplayScript& script, const LevelPicture* level0,
   return run;
 }
 
+GameRun runReplayWith(const ReplayScript& script, const std::vector<std::string>& options,
+                      const std::vector<std::string>& env) {
+  auto process = std::make_shared<ReplayRun>(ReplayRun::inNewFolder());
+  GameRun run{process, process->folder};
+  if (run.folder.empty()) {
+    ADD_FAILURE() << "cannot make a run folder";
+    return run;
+  }
+  mkdir(process->path("bin").c_str(), 0755);
+  mkdir(process->path("media").c_str(), 0755);
+  linkMedia(buildMedia(), process->path("media"), true);
+  for (const std::string& option : options)
+    process->options.push_back(replaceAll(option, "$OUT", run.folder));
+  std::vector<std::string> entries;
+  for (const std::string& entry : env) entries.push_back(replaceAll(entry, "$OUT", run.folder));
+  const std::string scriptPath = process->path("script.txt");
+  writeAll(scriptPath, replaceAll(script.text(), "$OUT", run.folder));
+  process->start(scriptPath, entries, process->path("bin"));
+  return run;
+}
+
 JsonValue GameRun::dump(const std::string& name) const {
   JsonValue value;
   std::string error;

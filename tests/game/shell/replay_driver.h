@@ -57,6 +57,11 @@ struct GameRun {
 using MediaEdit = std::function<void(const std::string& mediaFolder)>;
 GameRun runReplay(const ReplayScript& script, const LevelPicture* level0 = nullptr,
                   const std::vector<std::string>& env = {}, const MediaEdit& editMedia = nullptr);
+// Runs the script with the build's media and options before it (e.g. --level FILE); "$OUT" in
+// an option or an environment entry stands for the run's folder. The exit status is left to the
+// caller.
+GameRun runReplayWith(const ReplayScript& script, const std::vector<std::string>& options,
+                      const std::vector<std::string>& env = {});
 
 // A screenshot: RGB, top row first.
 struct Screenshot {

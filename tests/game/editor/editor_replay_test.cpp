@@ -1,0 +1,149 @@
+// The real level editor under ironflag-replay --editor: a script paints, mirrors, changes stage,
+// undoes and saves; the saved file reads back as the editor showed it, and the game plays it
+// with the same map and generators.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/world/level_checks.h"
+#include "tests/game/shell/replay_driver.h"
+
+namespace {
+
+// The editor's layout in its 640 x 480 window (y from the bottom): the grid's lower-left corner
+// and cell size, and the centres of the side panel's widgets. The test checks the grid against
+// the dump, so that a change of layout fails here first.
+constexpr int WINDOW_H = 480;
+constexpr int GRID_X = 14, GRID_Y = 14, CELL = 9;
+struct Point {
+  int x, y;
+};
+constexpr Point BRICK_TILE = {374, 420}, GENERATOR_TILE = {470, 420};
+constexpr Point STAGE_BUTTON[3] = {{397, 352}, {489, 352}, {581, 352}};
+constexpr Point MIRROR = {363, 301}, UNDO = {516, 300};
+constexpr Point FILE_FIELD = {500, 274}, SAVE = {526, 248};
+
+std::string at(Point p) {
+  return std::to_string(p.x) + " " + std::to_string(WINDOW_H - p.y);
+}
+
+// The centre of map cell (x, y) with the stage's rows shown from bottomRow.
+Point cell(int x, int y, int bottomRow) {
+  return {GRID_X + x * CELL + CELL / 2, GRID_Y + (y - bottomRow) * CELL + CELL / 2};
+}
+
+ReplayScript& click(ReplayScript& s, Point p, const char* button = "left") {
+  s.line("mousemove " + at(p)).passes(1);
+  s.line(std::string("mousedown ") + button + " " + at(p)).passes(1);
+  return s.line(std::string("mouseup ") + button + " " + at(p)).passes(1);
+}
+
+ReplayScript& drag(ReplayScript& s, Point from, Point to) {
+  s.line("mousemove " + at(from)).passes(1).line("mousedown left " + at(from)).passes(1);
+  s.line("mousemove " + at(to)).passes(1);
+  return s.line("mouseup left " + at(to)).passes(1);
+}
+
+const JsonValue* findElement(const JsonValue& e, const std::string& cls) {
+  if (e["class"].text == cls) return &e;
+  for (const JsonValue& child : e["children"].items)
+    if (const JsonValue* found = findElement(child, cls)) return found;
+  return nullptr;
+}
+
+TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
+  ReplayScript s;
+  s.passes(2).dump("start");
+  click(s, GENERATOR_TILE);
+  click(s, MIRROR);
+  for (int stage = 0; stage < 3; ++stage) {
+    click(s, STAGE_BUTTON[stage]);
+    click(s, cell(6, 8 + 18 * stage, 12 * stage), "left");  // mirrored onto column 25
+  }
+  click(s, STAGE_BUTTON[0]);
+  click(s, MIRROR);
+  click(s, BRICK_TILE);
+  drag(s, cell(3, 10, 0), cell(9, 13, 0)).dump("painted");
+  drag(s, cell(20, 20, 0), cell(22, 20, 0)).dump("extra");
+  click(s, UNDO).dump("undone");
+  click(s, cell(3, 10, 0), "right");
+  click(s, FILE_FIELD).tap("END");
+  for (int i = 0; i < 12; ++i) s.tap("BACK");
+  s.line("type mine.bmp");
+  click(s, SAVE).dump("saved");
+  GameRun editor =
+      runReplayWith(s, {"--editor"}, {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=$OUT/data"});
+  ASSERT_EQ(editor.process->status, 0) << editor.process->err;
+
+  const JsonValue start = editor.dump("start");
+  const JsonValue* grid = findElement(start["ui"]["elements"][1], "kaMapGrid");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ((*grid)["width"].asInt() / 32, CELL);
+
+  const JsonValue painted = editor.dump("painted")["editor"];
+  EXPECT_EQ(painted["tile"].text, "brick");
+  EXPECT_FALSE(painted["mirror"].boolean);
+  EXPECT_EQ(painted["undoDepth"].asInt(), 4);  // three generators and the drag
+  auto symbol = [](const JsonValue& e, int x, int y) { return e["map"][size_t(y)].text[x]; };
+  // The drag from (3, 10) to (9, 13) paints a line of cells: one in each column, rising
+  // steadily from end to end, and nothing else.
+  int lastRow = 10, bricks = 0;
+  for (int x = 0; x < 32; ++x) {
+    for (int y = 1; y < 63; ++y) {
+      if (symbol(painted, x, y) != 'B') continue;
+      ++bricks;
+      EXPECT_TRUE(x >= 3 && x <= 9 && y >= lastRow && y <= lastRow + 1) << x << ", " << y;
+      lastRow = y;
+    }
+  }
+  EXPECT_EQ(bricks, 7);
+  EXPECT_EQ(symbol(painted, 3, 10), 'B');
+  EXPECT_EQ(symbol(painted, 9, 13), 'B');
+  ASSERT_EQ(painted["generators"].size(), 6u);
+  EXPECT_EQ(editor.dump("extra")["editor"]["undoDepth"].asInt(), 5);
+  EXPECT_EQ(symbol(editor.dump("extra")["editor"], 21, 20), 'B');
+
+  const JsonValue undone = editor.dump("undone")["editor"];
+  EXPECT_EQ(undone["undoDepth"].asInt(), 4);
+  for (size_t y = 0; y < 64; ++y) EXPECT_EQ(undone["map"][y].text, painted["map"][y].text);
+
+  const JsonValue saved = editor.dump("saved")["editor"];
+  EXPECT_EQ(saved["fileName"].text, "mine.bmp");
+  EXPECT_EQ(saved["path"].text, editor.folder + "/data/ironflag/levels/mine.bmp");
+  EXPECT_EQ(saved["message"].text, "saved " + saved["path"].text);
+  EXPECT_EQ(symbol(saved, 3, 10), '.');  // the right button cleared it
+  EXPECT_EQ(saved["checks"].size(), 0u) << saved["checks"][0].text;
+  const int want[6][2] = {{6, 8}, {25, 8}, {6, 26}, {25, 26}, {6, 44}, {25, 44}};
+  for (int i = 0; i < 6; ++i) {
+    bool found = false;
+    for (const JsonValue& g : saved["generators"].items)
+      found = found || (g[0].asInt() == want[i][0] && g[1].asInt() == want[i][1]);
+    EXPECT_TRUE(found) << want[i][0] << ", " << want[i][1];
+  }
+
+  // The saved file, read back, and played.
+  kaLevelPicture picture;
+  kaLevelError error{};
+  ASSERT_TRUE(readLevelBmpFile(saved["path"].text.c_str(), picture, error)) << error.text;
+  EXPECT_EQ(picture.tiles[pictureIndex(25, 26)], TILE_GENERATOR);
+  EXPECT_EQ(picture.tiles[pictureIndex(9, 13)], TILE_BRICK);
+
+  ReplayScript play;
+  play.passes(1).tap("F5").passes(2).dump("level");
+  GameRun game = runReplayWith(play, {"--level", saved["path"].text}, {"ALSOFT_DRIVERS=null"});
+  ASSERT_EQ(game.process->status, 0) << game.process->err;
+  const JsonValue level = game.dump("level");
+  for (size_t y = 0; y < 64; ++y) EXPECT_EQ(level["map"][y].text, saved["map"][y].text) << y;
+  int generators = 0;
+  for (const JsonValue& o : level["objects"].items) {
+    if (o["kind"].asInt() != 7) continue;
+    ++generators;
+    bool shown = false;
+    for (const JsonValue& g : saved["generators"].items)
+      shown = shown || (g[0].asFloat() == o["x"].asFloat() && g[1].asFloat() == o["y"].asFloat());
+    EXPECT_TRUE(shown) << o["x"].asFloat() << ", " << o["y"].asFloat();
+  }
+  EXPECT_EQ(generators, 6);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// A player's level in the real game: ironflag-replay --level plays it through its three stages
+// to the victory panel, the same level from ImageMagick's BMP flavours plays exactly like it in
+// the game's own format, and a file that cannot be played is refused before a window opens.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/shell/replay_driver.h"
+
+namespace {
+
+constexpr int WIN = 7;  // the final panel's registry index
+constexpr int kMapRows = 64;
+
+// A whole map, top row first: walls all round, a few bricks and blocks near the start, two
+// generators for each stage.
+LevelPicture playableLevel() {
+  LevelPicture rows(kMapRows, std::string(32, '.'));
+  for (std::string& row : rows) row.front() = row.back() = '#';
+  rows.front() = rows.back() = std::string(32, '#');
+  auto at = [&](int x, int y) -> char& { return rows[kMapRows - 1 - y][x]; };
+  for (int y : {8, 30, 44}) at(6, y) = at(24, y) = 'G';
+  for (int x = 9; x < 14; ++x) at(x, 7) = 'B';
+  at(20, 10) = at(21, 10) = '#';
+  at(12, 12) = 'B';
+  return rows;
+}
+
+void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// The same picture as a plain-text PPM, open ground in many colours (so that a palette needs 8
+// bits), for ImageMagick to turn into BMPs.
+void writePpm(const std::string& path, const LevelPicture& rows) {
+  std::ofstream out(path);
+  out << "P3\n32 " << rows.size() << "\n255\n";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (int x = 0; x < 32; ++x) {
+      switch (rows[i][x]) {
+        case '#':
+          out << "255 0 0\n";
+          break;
+        case 'B':
+          out << "0 0 0\n";
+          break;
+        case 'G':
+          out << "0 0 255\n";
+          break;
+        default:
+          out << 40 + x * 6 << " " << 100 + i << " " << 200 << "\n";
+      }
+    }
+  }
+}
+
+uint32_t little(const std::string& bytes, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
+bool run(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ReplayScript playAWhile() {
+  ReplayScript s;
+  s.line("step 25").passes(1).tap("F5").line("run 2050");
+  s.hold("UP", 16).tap("SPACE").passes(24).hold("RIGHT", 12).tap("SPACE").passes(32);
+  s.dump("play");
+  return s;
+}
+
+class PlayerLevelReplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = ::testing::TempDir() + "ironflag-player-level-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    own = folder + "/own.bmp";
+    writeFile(own, levelImage(playableLevel()));
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::string folder, own;
+};
+
+TEST_F(PlayerLevelReplay, ImageMagickFlavoursPlayLikeTheGamesOwnFormat) {
+  const std::string ppm = folder + "/level.ppm";
+  writePpm(ppm, playableLevel());
+  const struct {
+    const char* name;
+    std::string source;
+    const char* options;  // ImageMagick's, before the output
+    uint32_t header;
+    uint32_t bits;
+  } flavours[] = {
+      {"BMP2", ppm, "BMP2:", 12, 24},
+      {"BMP3", ppm, "BMP3:", 40, 24},
+      {"BMP", ppm, "BMP:", 124, 24},
+      {"BMP with alpha", ppm, "-alpha on BMP:", 124, 32},
+      {"BMP3 palette", ppm, "-type palette -compress none BMP3:", 40, 8},
+      {"BMP palette of four", own, "-type palette BMP:", 124, 4},
+      {"BMP2 palette of four", own, "-type palette BMP2:", 12, 4},
+  };
+  GameRun reference = runReplayWith(playAWhile(), {"--level", own}, {"ALSOFT_DRIVERS=null"});
+  ASSERT_EQ(reference.process->status, 0) << reference.process->err;
+  const JsonValue want = reference.dump("play");
+  EXPECT_EQ(dumpCell(want, 20, 10), '#');
+  ASSERT_EQ(want["map"].size(), size_t(kMapRows));
+
+  for (const auto& f : flavours) {
+    SCOPED_TRACE(f.name);
+    const std::string bmp = folder + "/" + f.name + ".bmp";
+    ASSERT_TRUE(run("convert " + f.source + " " + f.options + "'" + bmp + "'"));
+    std::ifstream in(bmp, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ(little(bytes, 14, 4), f.header);
+    EXPECT_EQ(little(bytes, f.header == 12 ? 24 : 28, 2), f.bits);
+
+    GameRun flavour = runReplayWith(playAWhile(), {"--level", bmp}, {"ALSOFT_DRIVERS=null"});
+    ASSERT_EQ(flavour.process->status, 0) << flavour.process->err;
+    const JsonValue got = flavour.dump("play");
+    for (size_t y = 0; y < 64; ++y) EXPECT_EQ(got["map"][y].text, want["map"][y].text) << y;
+    ASSERT_EQ(got["objects"].size(), want["objects"].size());
+    for (size_t i = 0; i < got["objects"].size(); ++i) {
+      EXPECT_EQ(got["objects"][i]["kind"].asInt(), want["objects"][i]["kind"].asInt());
+      EXPECT_EQ(got["objects"][i]["x"].asFloat(), want["objects"][i]["x"].asFloat());
+      EXPECT_EQ(got["objects"][i]["y"].asFloat(), want["objects"][i]["y"].asFloat());
+    }
+  }
+}
+
+// The player's level is the whole game: its third stage cleared, the final panel follows; F5
+// starts it again with four reserve tanks.
+TEST_F(PlayerLevelReplay, ClearingTheThirdStageIsTheVictoryAndF5StartsItAgain) {
+  ReplayScript s;
+  s.line("step 25").passes(1).tap("F5").line("run 2050").dump("start");
+  s.tap("F6").line("run 2050").tap("F6").line("run 2050").tap("F6").line("run 2100");
+  s.dump("done").tap("F5").passes(1).dump("again");
+  GameRun game = runReplayWith(s, {"--level", own}, {"ALSOFT_DRIVERS=null"});
+  ASSERT_EQ(game.process->status, 0) << game.process->err;
+
+  const JsonValue start = game.dump("start"), done = game.dump("done"), again = game.dump("again");
+  EXPECT_EQ(dumpCell(start, 9, 7), 'B');
+  EXPECT_EQ(dumpCell(start, 20, 10), '#');
+  EXPECT_EQ(done["screen"].asInt(), 0);
+  EXPECT_EQ(done["level"].asInt(), 0);
+  EXPECT_TRUE(done["ui"]["elements"][WIN]["visible"].boolean);
+  EXPECT_EQ(again["screen"].asInt(), 255);
+  EXPECT_EQ(again["stage"].asInt(), 0);
+  EXPECT_EQ(again["lives"].asInt(), 4);
+  EXPECT_EQ(dumpCell(again, 9, 7), 'B');
+}
+
+// Refused before a window opens: without a display, a window would end the run with status 1.
+TEST_F(PlayerLevelReplay, AFileThatCannotBePlayedIsRefusedWithStatusTwoBeforeAWindow) {
+  LevelPicture open = playableLevel();
+  open[60][31] = '.';  // row 3 of the right column
+  const std::string openColumn = folder + "/open.bmp";
+  writeFile(openColumn, levelImage(open));
+  const std::string rle = folder + "/rle.bmp";
+  ASSERT_TRUE(run("convert " + own + " -type palette -compress RLE BMP3:" + rle));
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {folder + "/none.bmp", "cannot be opened: No such file or directory"},
+      {rle, "RLE-compressed BMP; save it uncompressed"},
+      {openColumn, "cell (31, 3) is open: columns 0 and 31 must block every row"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    GameRun refused = runReplayWith(ReplayScript().passes(1), {"--level", c.path}, {"DISPLAY"});
+    EXPECT_EQ(refused.process->status, 2);
+    EXPECT_EQ(refused.process->err, "ironflag-replay: " + c.path + ": " + c.reason + "\n");
+
+    const std::string err = folder + "/err.txt";
+    const int status = std::system(
+        ("env -u DISPLAY " IRONFLAG_GAME_PATH " --level '" + c.path + "' 2>" + err).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    std::ifstream in(err);
+    const std::string line((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(line, "ironflag: " + c.path + ": " + c.reason + "\n");
+  }
+}
+
+}  // namespace
