@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop_run.h"
+#include "app/main_loop.h"
 #include "app/window.h"
 #include "game/shell/game_application.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     return options.exitCode;
   }
   gSwapIntervalRequest = options.swapInterval;
+  gMaxFps = options.maxFps;
   return runOnDesktop(gGameApplication);
 }
