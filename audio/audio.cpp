@@ -15,7 +15,7 @@
 #include <new>
 #include <vector>
 
-#include "app/base/whole_file.h"
+#include "base/whole_file.h"
 
 #include "audio/wav.h"
 

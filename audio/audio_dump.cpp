@@ -1,8 +1,8 @@
 #include "audio/audio_dump.h"
 
-#include "app/base/json_writer.h"
 #include "audio/audio.h"
 #include "audio/music.h"
+#include "base/json_writer.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "app/window.h"
 #include "audio/audio.h"
 #include "game/shell/game_application.h"
-#include "game/shell/play_state.h"
 #include "game/world/bullet.h"
 #include "game/world/level_start.h"
 #include "game/world/objects.h"
+#include "game/world/play_state.h"
 
 namespace {
 

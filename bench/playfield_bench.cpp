@@ -8,14 +8,14 @@
 
 #include "app/main_loop.h"
 #include "audio/audio.h"
-#include "game/shell/assets.h"
-#include "game/shell/play_state.h"
 #include "game/shell/setup.h"
+#include "game/world/assets.h"
 #include "game/world/bullet.h"
 #include "game/world/game_frame.h"
 #include "game/world/level_map.h"
 #include "game/world/level_start.h"
 #include "game/world/objects.h"
+#include "game/world/play_state.h"
 #include "tests/support/gl_window.h"
 #include "ui/ui.h"
 

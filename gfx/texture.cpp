@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/base/whole_file.h"
+#include "base/whole_file.h"
 
 namespace {
 

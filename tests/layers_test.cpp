@@ -20,7 +20,7 @@ Folders join(std::initializer_list<Folders> parts, Folders own = {}) {
 }
 
 // The folders each layer may include from, bottom first.
-const Folders kBase = {"app/base"};
+const Folders kBase = {"base"};
 const Folders kPlatform = join({kBase}, {"app/platform"});
 const Folders kSignals = {"signals"};
 const Folders kGfx = join({kBase, kSignals}, {"gfx"});
@@ -29,15 +29,16 @@ const Folders kApp = join({kPlatform, kGfx, kAudio}, {"app"});
 const Folders kReplay = join({kApp}, {"app/replay"});
 const Folders kUi = join({kApp}, {"ui"});
 const Folders kGallery = join({kUi}, {"ui/gallery"});
-const Folders kGame = join({kUi}, {"game/world", "game/shell"});
-const Folders kMains = join({kGame, kReplay, kGallery});
+const Folders kWorld = join({kUi}, {"game/world"});
+const Folders kShell = join({kWorld}, {"game/shell"});
+const Folders kMains = join({kShell, kReplay, kGallery});
 
 struct Layer {
   const char* folder;  // source files directly in this folder
   const Folders* allowed;
 };
 const Layer kLayers[] = {
-    {"app/base", &kBase},
+    {"base", &kBase},
     {"app/platform", &kPlatform},
     {"app/sanitizer", &kBase},
     {"signals", &kSignals},
@@ -47,8 +48,8 @@ const Layer kLayers[] = {
     {"app/replay", &kReplay},
     {"ui", &kUi},
     {"ui/gallery", &kGallery},
-    {"game/world", &kGame},
-    {"game/shell", &kGame},
+    {"game/world", &kWorld},
+    {"game/shell", &kShell},
 };
 
 // Build-time tools may share one table of constants with the game, nothing else of it.
@@ -128,7 +129,7 @@ TEST(Layers, EveryIncludeStaysWithinItsLayerOrBelow) {
 // Every folder with code is covered by a layer, so a new folder cannot slip past the check.
 TEST(Layers, EveryCodeFolderHasALayer) {
   const fs::path root = IRONFLAG_SOURCE_DIR;
-  for (const char* top : {"app", "signals", "gfx", "audio", "ui", "game"}) {
+  for (const char* top : {"base", "app", "signals", "gfx", "audio", "ui", "game"}) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / top)) {
       if (!entry.is_regular_file() || !isSource(entry.path())) continue;
       const std::string folder = fs::relative(entry.path().parent_path(), root).string();

@@ -1,7 +1,7 @@
 // The toolkit's key of the state dump.
 #include "ui/ui_dump.h"
 
-#include "app/base/json_writer.h"
+#include "base/json_writer.h"
 #include "ui/ui.h"
 
 namespace {

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/base/json_writer.h"
-#include "app/base/whole_file.h"
 #include "app/main_loop.h"
 #include "app/platform/media_folder.h"
 #include "app/replay/replay_script.h"
@@ -20,6 +18,8 @@
 #include "audio/audio.h"
 #include "audio/audio_dump.h"
 #include "audio/loopback.h"
+#include "base/json_writer.h"
+#include "base/whole_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The shell's keys of the ironflag-replay state dump.
 #pragma once
 
-#include "app/base/json_writer.h"
+#include "base/json_writer.h"
 
 // Writes passes, timeMs, frameMs, title, client, fullscreen and keysDown into the open object.
 void writeShellDump(JsonWriter& writer);

@@ -1,7 +1,7 @@
 // The game as an application of the shell.
 #include "game/shell/game_application.h"
 
-#include "app/base/json_writer.h"
+#include "base/json_writer.h"
 #include "game/shell/game_dump.h"
 #include "game/shell/setup.h"
 #include "game/world/objects.h"

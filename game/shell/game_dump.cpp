@@ -8,12 +8,12 @@
 //   Dump        writeGameDump
 #include "game/shell/game_dump.h"
 
-#include "app/base/json_writer.h"
-#include "game/shell/play_state.h"
+#include "base/json_writer.h"
 #include "game/world/bullet.h"
 #include "game/world/game_frame.h"
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
+#include "game/world/play_state.h"
 
 // ---------------------------------------------------------------------------------------------
 // Objects

@@ -3,12 +3,12 @@
 
 #include "app/platform/keycodes.h"
 #include "app/window.h"
-#include "game/shell/assets.h"
 #include "game/shell/menu_keys.h"
 #include "game/shell/menus.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
 #include "game/world/level_start.h"
 #include "game/world/objects.h"
+#include "game/world/play_state.h"
 
 namespace {
 

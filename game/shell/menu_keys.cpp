@@ -8,7 +8,7 @@
 
 #include "app/platform/keycodes.h"
 #include "game/shell/menus.h"
-#include "game/shell/play_state.h"
+#include "game/world/play_state.h"
 #include "ui/ui.h"
 
 namespace {

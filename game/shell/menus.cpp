@@ -15,9 +15,9 @@
 
 #include "app/platform/platform.h"
 #include "app/window.h"
-#include "game/shell/assets.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
 #include "game/world/level_start.h"
+#include "game/world/play_state.h"
 #include "ui/ui.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -45,6 +45,48 @@ zoUIContainer* menuPanel(int index) {
 // skipped.
 void setPanelVisible(zoUIContainer* panel, bool visible) {
   if (panel != nullptr) panel->visible = visible;
+}
+
+namespace {
+
+void hideAllPanels() {
+  for (int i = 0; i < MENU_PANEL_COUNT; ++i) setPanelVisible(menuPanel(i), false);
+}
+
+// A switch of screen hides every menu panel; the flow's panels are the ones a level ends on.
+void onScreenChanged(int) {
+  hideAllPanels();
+}
+
+void onFlowPanel(int flowPanel) {
+  switch (flowPanel) {
+    case FLOW_PANEL_LEVEL_DONE:
+      showPanel(gPanelLevelDone);
+      break;
+    case FLOW_PANEL_WIN:
+      showPanel(gPanelWin);
+      break;
+    case FLOW_PANEL_GAME_OVER:
+      showPanel(gPanelGameOver);
+      break;
+    default:
+      assert(false && "unknown flow panel");
+      break;
+  }
+}
+
+void connectWorldSignals() {
+  gScreenChangedSignal.disconnect(onScreenChanged);
+  gScreenChangedSignal.connect(onScreenChanged);
+  gFlowPanelSignal.disconnect(onFlowPanel);
+  gFlowPanelSignal.connect(onFlowPanel);
+}
+
+}  // namespace
+
+void showPanel(zoUIContainer* panel) {
+  hideAllPanels();
+  setPanelVisible(panel, true);
 }
 
 namespace {
@@ -222,6 +264,7 @@ void connectButtons(const MenuButtons& b) {
 
 void buildMenus() {
   assert(gUIRoot != nullptr && "the menus need the toolkit: initUI first");
+  connectWorldSignals();
   MenuButtons b{};
   buildDebugPanel(b);
   buildFullscreenButton();

@@ -1,6 +1,6 @@
 // The game's menus: eight panels built once from the toolkit's widgets, the full-screen button,
 // and what their buttons do. Every panel starts hidden but the main menu; the game flow and the
-// buttons show one menu panel at a time (setScreen and showPanel of the play states).
+// buttons show one menu panel at a time (the world's setScreen and showPanel below).
 #pragma once
 
 class zoImageButton;
@@ -26,9 +26,12 @@ zoUIContainer* menuPanel(int index);
 
 // Shows or hides one panel.
 void setPanelVisible(zoUIContainer* panel, bool visible);
+// Hides every menu panel, then shows this one (the screen stays as it is).
+void showPanel(zoUIContainer* panel);
 
-// Builds every element, registers the panels and connects the buttons. Needs the toolkit
-// (gUIRoot) and the button and logo textures; runs once, from setupGame.
+// Builds every element, registers the panels and connects the buttons, and connects the world's
+// screen and flow-panel signals to the panel switches (once, however often it runs). Needs the
+// toolkit (gUIRoot) and the button and logo textures; runs once, from setupGame.
 void buildMenus();
 
 // Button handlers.

@@ -3,9 +3,9 @@
 #include "game/shell/setup.h"
 
 #include "app/main_loop.h"
-#include "game/shell/assets.h"
 #include "game/shell/keys.h"
 #include "game/shell/menus.h"
+#include "game/world/assets.h"
 #include "game/world/game_frame.h"
 #include "game/world/objects.h"
 #include "signals/signals.h"

@@ -13,10 +13,10 @@
 #include <cstdlib>
 
 #include "app/main_loop.h"
-#include "game/shell/assets.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
+#include "game/world/play_state.h"
 
 int gLives = 0;
 int gGenCountdown = 1;

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "app/main_loop.h"
-#include "game/shell/assets.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
+#include "game/world/play_state.h"
 #include "game/world/tank.h"
 
 constexpr int ENEMY_TYPES = 2;

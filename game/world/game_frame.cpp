@@ -18,13 +18,12 @@
 
 #include "app/main_loop.h"
 #include "app/window.h"
-#include "game/shell/assets.h"
-#include "game/shell/menus.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
 #include "game/world/bullet.h"
 #include "game/world/enemy.h"
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
+#include "game/world/play_state.h"
 #include "game/world/still_layers.h"
 #include "game/world/tank.h"
 
@@ -91,15 +90,15 @@ void updateFlow() {
       setScreen(SCREEN_MENU);
       if (gLevel <= 1) {
         gLevel += 1;
-        showPanel(gPanelLevelDone);
+        showFlowPanel(FLOW_PANEL_LEVEL_DONE);
       } else {
-        showPanel(gPanelWin);
+        showFlowPanel(FLOW_PANEL_WIN);
       }
       break;
     case STATE_GAME_OVER:
       if (!advanceStateProgress()) break;
       setScreen(SCREEN_MENU);
-      showPanel(gPanelGameOver);
+      showFlowPanel(FLOW_PANEL_GAME_OVER);
       break;
     default:
       break;

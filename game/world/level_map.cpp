@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/shell/assets.h"
+#include "game/world/assets.h"
 #include "game/world/objects.h"
 
 // ---------------------------------------------------------------------------------------------

@@ -3,12 +3,12 @@
 // destroyed tank's wait, a stage scroll, fading effects) is left to carry on.
 #include "game/world/level_start.h"
 
-#include "game/shell/assets.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
 #include "game/world/bullet.h"
 #include "game/world/enemy.h"
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
+#include "game/world/play_state.h"
 
 constexpr int NEW_GAME_LIVES = 4;
 constexpr int LEVEL_BONUS_LIVES = 2;

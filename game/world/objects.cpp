@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "app/main_loop.h"
-#include "game/shell/assets.h"
+#include "game/world/assets.h"
 
 kaObjectList gObjects;
 kaObjectList gEffects;

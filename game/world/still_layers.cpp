@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "app/window.h"
-#include "game/shell/assets.h"
+#include "game/world/assets.h"
 #include "game/world/level_map.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/base/json_writer.h"
 #include "audio/audio.h"
+#include "base/json_writer.h"
 #include "tests/audio/audio_fixtures.h"
 
 namespace {

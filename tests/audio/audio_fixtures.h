@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/json_writer.h"
 #include "audio/audio_dump.h"
+#include "base/json_writer.h"
 
 // The length field at offset 40 says dataLength; the file holds the samples given.
 inline std::vector<uint8_t> wavBytes(const std::vector<uint8_t>& samples, uint32_t dataLength) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "game/shell/assets.h"
+#include "game/world/assets.h"
 #include "game/world/objects.h"
 #include "tests/support/gl_window.h"
 #include "tools/mediagen/generators.h"

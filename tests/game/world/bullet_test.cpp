@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "game/shell/assets.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
 #include "game/world/bullet.h"
 #include "game/world/level_map.h"
+#include "game/world/play_state.h"
 #include "tests/game/world/world_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/assets.h"
+#include "game/world/assets.h"
 #include "game/world/level_map.h"
 #include "game/world/tank.h"
 #include "tests/game/world/world_fixture.h"

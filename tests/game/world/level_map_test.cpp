@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "game/shell/assets.h"
+#include "game/world/assets.h"
 #include "game/world/level_map.h"
 #include "tests/game/world/world_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "game/shell/assets.h"
+#include "game/world/assets.h"
 #include "tests/game/world/world_fixture.h"
 
 namespace {

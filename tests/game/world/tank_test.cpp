@@ -5,9 +5,9 @@
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/platform/keycodes.h"
-#include "game/shell/assets.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
 #include "game/world/level_map.h"
+#include "game/world/play_state.h"
 #include "game/world/tank.h"
 #include "tests/game/world/world_fixture.h"
 

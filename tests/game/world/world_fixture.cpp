@@ -4,10 +4,10 @@
 
 #include "app/input.h"
 #include "app/main_loop.h"
-#include "game/shell/assets.h"
-#include "game/shell/play_state.h"
+#include "game/world/assets.h"
 #include "game/world/bullet.h"
 #include "game/world/level_map.h"
+#include "game/world/play_state.h"
 
 void createTestSounds() {
   if (!gSndShoot) loadGameSounds();

@@ -1,4 +1,4 @@
-#include "app/base/json_writer.h"
+#include "base/json_writer.h"
 
 #include <cassert>
 #include <cinttypes>

@@ -1,4 +1,4 @@
-#include "app/base/whole_file.h"
+#include "base/whole_file.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The game's sounds, textures and sprite atlas, loaded once at setup.
-#include "game/shell/assets.h"
+#include "game/world/assets.h"
 
 zoSound* gSndIntro = nullptr;
 zoSound* gSndLoop = nullptr;

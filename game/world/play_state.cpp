@@ -1,11 +1,10 @@
 // The game's top-level state: screen, play state, level and stage, the stage scroll flags, and
-// the music queue on the dedicated music source.
-#include "game/shell/play_state.h"
+// the music queue on the dedicated music source. What a switch does to the menus is the shell's.
+#include "game/world/play_state.h"
 
 #include "audio/audio.h"
 #include "audio/music.h"
-#include "game/shell/assets.h"
-#include "game/shell/menus.h"
+#include "game/world/assets.h"
 
 int gScreen = SCREEN_MENU;
 int gPlayState = STATE_INTRO;
@@ -18,22 +17,16 @@ float gScrollProgress = 0.0f;
 constexpr int LAST_STAGE = 2;
 constexpr float MUSIC_GAIN = 0.5f;
 
-namespace {
-
-void hideAllPanels() {
-  for (int i = 0; i < MENU_PANEL_COUNT; ++i) setPanelVisible(menuPanel(i), false);
-}
-
-}  // namespace
+zoSignal<int> gScreenChangedSignal;
+zoSignal<int> gFlowPanelSignal;
 
 void setScreen(int screen) {
   gScreen = screen;
-  hideAllPanels();
+  gScreenChangedSignal.emit(screen);
 }
 
-void showPanel(zoUIContainer* panel) {
-  hideAllPanels();
-  setPanelVisible(panel, true);
+void showFlowPanel(int flowPanel) {
+  gFlowPanelSignal.emit(flowPanel);
 }
 
 void setPlayState(int state) {
