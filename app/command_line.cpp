@@ -1,13 +1,16 @@
 #include "app/command_line.h"
 
 #include <cstring>
+#include <string>
+
+#include "app/main_loop.h"
 
 namespace {
 
 constexpr const char* USAGE =
     "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
-    "                [--record-demo FILE | --play-demo FILE] [--level FILE] [-h | --help]\n"
-    "                [--version]\n";
+    "                [--max-fps N] [--record-demo FILE | --play-demo FILE] [--level FILE]\n"
+    "                [-h | --help] [--version]\n";
 // --help adds the controls, keyboard and game controller, to the usage line.
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
@@ -27,6 +30,19 @@ CommandLine answer(int exitCode, bool onStandardError, std::string text) {
   result.onStandardError = onStandardError;
   result.text = std::move(text);
   return result;
+}
+
+// Whole decimal digits only, so that "60fps", "-1" and "1e3" are refused rather than half read.
+bool readFrameCap(const char* text, int& fps) {
+  if (*text == '\0') return false;
+  long value = 0;
+  for (const char* digit = text; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return false;
+    value = value * 10 + (*digit - '0');
+    if (value > MAX_FPS_LIMIT) return false;
+  }
+  fps = static_cast<int>(value);
+  return true;
 }
 
 }  // namespace
@@ -51,6 +67,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     } else if (std::strcmp(argument, "--no-vsync") == 0) {
       options.swapInterval = 0;
       options.swapIntervalGiven = true;
+    } else if (std::strcmp(argument, "--max-fps") == 0) {
+      const char* value = i + 1 < argc ? argv[++i] : nullptr;
+      if (value == nullptr || !readFrameCap(value, options.maxFps)) {
+        return answer(
+            2, true,
+            "ironflag: --max-fps takes a whole number of frames a second from 0 (no "
+            "cap) to " +
+                std::to_string(MAX_FPS_LIMIT) +
+                (value == nullptr ? std::string() : std::string(", not '") + value + "'") + "\n" +
+                USAGE);
+      }
+      options.maxFpsGiven = true;
     } else if (std::strcmp(argument, "--windowed") == 0) {
       options.fullscreen = 0;
     } else if (std::strcmp(argument, "--fullscreen") == 0) {

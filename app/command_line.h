@@ -12,6 +12,8 @@ struct CommandLine {
   std::string text;  // whole lines, ends included
   int swapInterval = SWAP_INTERVAL_DRIVER_DEFAULT;
   bool swapIntervalGiven = false;  // --vsync or --no-vsync: over the settings file
+  int maxFps = 0;                  // --max-fps N: the player's frame cap, 0 none
+  bool maxFpsGiven = false;        // over the settings file
   int fullscreen = -1;             // 0 --windowed, 1 --fullscreen, -1 the settings file's
   bool noSettings = false;         // --no-settings: the defaults, and nothing written
   std::string recordDemo;          // --record-demo FILE: write the session to FILE
@@ -23,8 +25,8 @@ struct CommandLine {
 const char* ironflagVersion();
 
 // Reads the options: the first of --help (or -h) and --version answers, the last of --vsync and
-// --no-vsync counts, and so does the last of --windowed and --fullscreen; --record-demo and
-// --play-demo take a file each and exclude each other, --level takes a file (the last counts);
-// anything else, or an option without its file, is a usage error (exit status 2) whatever else is
-// given.
+// --no-vsync counts, and so does the last of --windowed and --fullscreen and the last
+// --max-fps N (N from 0, no cap, to MAX_FPS_LIMIT); --record-demo and --play-demo take a file
+// each and exclude each other, --level takes a file (the last counts); anything else, or an
+// option without its file, is a usage error (exit status 2) whatever else is given.
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -26,12 +26,50 @@ uint32_t gFrameMs = 0;
 uint32_t gStartStampMs = 0;
 int gRelativeMouse = 0;
 void (*gUIPass)() = nullptr;
+bool gFrameClearWaits = false;
+int gMaxFps = 0;
+
+namespace {
+bool gFrameClearPending = false;
+}  // namespace
+
+void settleFrameClear(bool windowCovered) {
+  if (!gFrameClearPending) return;
+  gFrameClearPending = false;
+  if (!windowCovered) glClear(GL_COLOR_BUFFER_BIT);
+}
 
 // Unsigned arithmetic: both values wrap modulo 2^32 with the clock.
 void updateClock(uint32_t now) {
   uint32_t sinceStart = now - gStartStampMs;
   gFrameMs = sinceStart - gTimeMs;
   gTimeMs = sinceStart;
+}
+
+uint32_t pacedSleepMs(FramePacer& pacer, int maxFps, uint32_t nowMs) {
+  if (maxFps <= 0 || maxFps > MAX_FPS_LIMIT) {
+    pacer.started = false;
+    return PASS_SLEEP_MS;
+  }
+  const uint32_t fps = static_cast<uint32_t>(maxFps);
+  const uint32_t periodMs = 1000u / fps;
+  if (!pacer.started) {
+    pacer = FramePacer{true, nowMs, 0};
+  }
+  pacer.dueMs += periodMs;
+  pacer.carry += 1000u % fps;
+  if (pacer.carry >= fps) {
+    pacer.carry -= fps;
+    pacer.dueMs += 1;
+  }
+  // Signed difference: both readings wrap with the clock.
+  int32_t aheadMs = static_cast<int32_t>(pacer.dueMs - nowMs);
+  if (aheadMs < -static_cast<int32_t>(periodMs)) {
+    pacer = FramePacer{true, nowMs, 0};
+    aheadMs = 0;
+  }
+  return aheadMs > static_cast<int32_t>(PASS_SLEEP_MS) ? static_cast<uint32_t>(aheadMs)
+                                                       : PASS_SLEEP_MS;
 }
 
 void setRelativeMouse(int on, int anchorX, int anchorY) {
@@ -54,9 +92,12 @@ void runFrame() {
   if (gRelativeMouse) pollRelativeMouse();
   float red = 0.5f + 0.1f * std::sin(static_cast<float>(gTimeMs) * 6.2832f / PULSE_PERIOD_MS);
   glClearColor(red, 0.5f, 0.5f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The window has no depth buffer (the drawing order decides what covers what): only colour.
+  gFrameClearPending = true;
+  if (!gFrameClearWaits) settleFrameClear(false);
   glLoadIdentity();
   gFrameSignal.emit();
+  settleFrameClear(false);
   // The UI pass restores the matrices it changes.
   if (gUIPass != nullptr) gUIPass();
   gAfterUISignal.emit();
@@ -67,6 +108,7 @@ int runMainLoop() {
   applyResize(static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
   uint32_t lastTitleMs = 0;
   int passCount = 0;
+  FramePacer pacer;
   bool quit = false;
   uintptr_t quitCode = 0;
   for (;;) {
@@ -92,7 +134,7 @@ int runMainLoop() {
     updateClock(gPlatform->timeGetTime());
     runFrame();
     keepAudioDevice();
-    gPlatform->sleep(PASS_SLEEP_MS);
+    gPlatform->sleep(pacedSleepMs(pacer, gMaxFps, gPlatform->timeGetTime()));
     if (quit) break;
   }
   saveSettingsAtClose();

@@ -11,6 +11,31 @@ extern uint32_t gStartStampMs;  // tick count taken at window creation
 // the shell, so it installs its pass when it starts (null: no toolkit, no pass).
 extern void (*gUIPass)();
 
+// The colour clear may wait for the game's frame, whose first drawing often covers the whole
+// window opaquely. With gFrameClearWaits set, runFrame sets the clear colour and leaves the
+// clear pending; the first frame handler settles it before it draws anything, with
+// settleFrameClear(true) when that drawing will cover every pixel of the window opaquely (the
+// clear is dropped), false otherwise (the buffer is cleared now). A clear still pending after
+// gFrameSignal happens before the UI pass.
+extern bool gFrameClearWaits;
+void settleFrameClear(bool windowCovered);
+
+// The player's frame cap (0: none). With a cap of N the loop lengthens the sleep after each pass
+// so that passes begin at most N times a second; without one it sleeps its fixed 2 ms.
+extern int gMaxFps;
+constexpr int MAX_FPS_LIMIT = 1000;  // a cap above the clock's resolution means nothing
+
+// When the capped passes are due: whole milliseconds and the carry of 1000 / N in N-ths of one.
+struct FramePacer {
+  bool started = false;
+  uint32_t dueMs = 0;
+  uint32_t carry = 0;
+};
+// The sleep after a pass that ended at nowMs: never shorter than the loop's 2 ms. A loop that
+// falls more than a period behind (a slow frame, a stopped process) starts afresh rather than
+// rushing through the passes it missed.
+uint32_t pacedSleepMs(FramePacer& pacer, int maxFps, uint32_t nowMs);
+
 void updateClock(uint32_t now);
 void runFrame();
 int runMainLoop();

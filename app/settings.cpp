@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/main_loop.h"
+
 // ---------------------------------------------------------------------------------------------
 // Values: each reader answers null, or why the value was refused.
 // ---------------------------------------------------------------------------------------------
@@ -99,6 +101,11 @@ const SettingKey KEYS[] = {
      [](const Settings& s) -> std::string {
        return s.swapInterval == SETTINGS_SWAP_DRIVER ? "driver" : onOff(s.swapInterval == 1);
      }},
+    {"max_fps", "frames a second at most, for software rendering and laptops: 0 (no cap) to 1000",
+     [](std::string_view v, Settings& s) {
+       return readWhole(v, 0, MAX_FPS_LIMIT, s.maxFps, "expected a whole number from 0 to 1000");
+     },
+     [](const Settings& s) { return std::to_string(s.maxFps); }},
     {"volume", "sound volume in tenths: 0 (silent) to 10 (full); keys - and =",
      [](std::string_view v, Settings& s) {
        return readWhole(v, 0, VOLUME_STEPS, s.volume, "expected a whole number from 0 to 10");

@@ -41,6 +41,7 @@ struct Settings {
   int windowWidth = WINDOW_UNSET;
   int windowHeight = WINDOW_UNSET;
   int swapInterval = SETTINGS_SWAP_DRIVER;  // 0, 1, or SETTINGS_SWAP_DRIVER
+  int maxFps = 0;                           // the frame cap, 0 .. MAX_FPS_LIMIT; 0 none
   int volume = VOLUME_STEPS;                // 0 .. VOLUME_STEPS
   bool muted = false;
 

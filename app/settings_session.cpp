@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/main_loop.h"
 #include "app/settings_file.h"
 #include "app/volume.h"
 #include "app/window.h"
@@ -79,6 +80,7 @@ void loadSettingsAtStart() {
   const int swap =
       gRequest.swapInterval != SETTING_FROM_FILE ? gRequest.swapInterval : gKept.swapInterval;
   gSwapIntervalRequest = swap == SETTINGS_SWAP_DRIVER ? SWAP_INTERVAL_DRIVER_DEFAULT : swap;
+  gMaxFps = gRequest.maxFps != SETTING_FROM_FILE ? gRequest.maxFps : gKept.maxFps;
   setVolume(gKept.volume, gKept.muted);
 }
 

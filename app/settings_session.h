@@ -16,14 +16,15 @@ struct SettingsRequest {
   bool announceNoPath = false;           // say on one line that no file can be had
   int fullscreen = SETTING_FROM_FILE;    // 0 or 1 for --windowed and --fullscreen
   int swapInterval = SETTING_FROM_FILE;  // 0, 1; SETTING_FROM_FILE when not given
+  int maxFps = SETTING_FROM_FILE;        // --max-fps N; SETTING_FROM_FILE when not given
 };
 
 // Turns the settings on for this run; before runApplication.
 void useSettings(const SettingsRequest& request);
 
 // Start-up, in runApplication's order: after the audio device opens (reads the file, sets the
-// volume and the swap interval asked of the rendering context), after the window opens (its
-// placement and full screen), and before the window is destroyed (writes the file).
+// volume, the frame cap and the swap interval asked of the rendering context), after the window
+// opens (its placement and full screen), and before the window is destroyed (writes the file).
 void loadSettingsAtStart();
 void applyWindowSettings();
 void saveSettingsAtClose();

@@ -120,7 +120,7 @@ void createRenderContext(WindowHandle window, DeviceContext& deviceContext,
   format.flags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
   format.pixelType = PFD_TYPE_RGBA;
   format.colorBits = 24;
-  format.depthBits = 16;
+  format.depthBits = 0;  // the drawing order decides what covers what
   format.layerType = PFD_MAIN_PLANE;
   int chosen = gPlatform->choosePixelFormat(deviceContext, format);
   gPlatform->setPixelFormat(deviceContext, chosen, format);

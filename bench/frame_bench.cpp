@@ -25,6 +25,7 @@
 #include "game/shell/game_application.h"
 #include "game/world/bullet.h"
 #include "game/world/level_start.h"
+#include "game/world/objects.h"
 #include "game/world/play_state.h"
 
 namespace {
@@ -124,12 +125,15 @@ void BM_FrameInPlay(benchmark::State& state) {
   resizeWindow(state);
   startPlaying();
   int frames = 0;
+  double effects = 0.0, objects = 0.0;
   CpuMeter meter;
   meter.start();
   for (auto _ : state) {
     gTimeMs += 10;
     gFrameMs = 10;
     runFrame();
+    effects += gEffects.count;
+    objects += gObjects.count;
     if (++frames % RESTART_EVERY == 0 || gPlayState != STATE_PLAYING) {
       meter.stop();
       state.PauseTiming();
@@ -140,11 +144,17 @@ void BM_FrameInPlay(benchmark::State& state) {
   }
   meter.stop();
   report(state, meter, false);
+  // What the field held on average: the sprites and objects drawn in every frame.
+  if (frames > 0) {
+    state.counters["effects"] = effects / frames;
+    state.counters["objects"] = objects / frames;
+  }
 }
 
-// The sizes: the comparison window of 464 x 416, the game's own 640 x 480, and a large window.
+// The sizes: the comparison window of 464 x 416, the game's own 640 x 480, 800 x 600 and a
+// large window.
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Args({464, 416})->Args({640, 480})->Args({1280, 1024});
+  b->Args({464, 416})->Args({640, 480})->Args({800, 600})->Args({1280, 1024});
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 }
 // Registered in this order, so that every floor is measured before the frames it divides.

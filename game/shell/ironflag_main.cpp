@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop_run.h"
+#include "app/main_loop.h"
 #include "app/replay/demo_run.h"
 #include "app/settings_session.h"
 #include "app/window.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   // A demo starts from the defaults and keeps no settings: what the game does with its window at
   // start-up must be what a scripted run of the demo does.
   gSwapIntervalRequest = options.swapInterval;
+  gMaxFps = options.maxFps;
   if (!options.levelPath.empty()) {
     // Read and checked before a window opens: a level that cannot be played is refused here.
     static kaLevelData level;
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
   }
   settings.fullscreen = options.fullscreen;
   if (options.swapIntervalGiven) settings.swapInterval = options.swapInterval;
+  if (options.maxFpsGiven) settings.maxFps = options.maxFps;
   useSettings(settings);
   return runOnDesktop(gGameApplication);
 }

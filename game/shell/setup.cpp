@@ -2,6 +2,7 @@
 // handlers.
 #include "game/shell/setup.h"
 
+#include "app/main_loop.h"
 #include "game/shell/keys.h"
 #include "game/shell/menus.h"
 #include "game/world/assets.h"
@@ -44,6 +45,7 @@ void setupGame() {
   buildMenus();
   // Connected after the toolkit's own handlers, so the toolkit sees every event first.
   gFrameSignal.connect(renderFrame);
+  gFrameClearWaits = true;  // renderFrame settles the colour clear before it draws
   gKeyDownSignal.connect(onGameKeyDown);
   gKeyUpSignal.connect(onGameKeyUp);
   gResizeSignal.connect(onGameResize);

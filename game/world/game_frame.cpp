@@ -252,12 +252,12 @@ void drawStillLayers() {
 }
 
 void drawPlayfield() {
-  glClear(GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   glDisable(GL_DEPTH_TEST);
   advanceScroll();
   placeCamera();
 
+  settleFrameClear(stillLayersCoverWindow());
   showStillLayers(drawStillLayers);
   drawSprites(gEffects, true);
   for (int i = 0; i < gObjects.count; ++i) gObjects[i]->draw();
@@ -276,10 +276,10 @@ void drawPlayfield() {
 // The frame
 // ---------------------------------------------------------------------------------------------
 void setRenderingState() {
-  // The depth test always passes: the drawing order alone decides what covers what.
+  // The depth test always passes: the drawing order alone decides what covers what. The window
+  // has no depth buffer, so there is none to clear either.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_ALWAYS);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_ALPHA_TEST);
@@ -297,6 +297,7 @@ void renderFrame() {
   animateSprites(gScreen == SCREEN_FIELD ? gEffects : gTitleSprites);
 
   if (gScreen == SCREEN_MENU) {
+    settleFrameClear(false);
     for (int i = 0; i < gTitleSprites.count; ++i) gTitleSprites[i]->draw();
   } else if (gScreen == SCREEN_FIELD) {
     updateFlow();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/window.h"
 #include "game/world/assets.h"
 #include "game/world/level_map.h"
 
@@ -189,6 +190,16 @@ bool stillLayersDrawnDirectly() {
     return drawing != nullptr && std::strcmp(drawing, "direct") == 0;
   }();
   return direct;
+}
+
+bool stillLayersCoverWindow() {
+  if (stillLayersDrawnDirectly()) return false;
+  static LayerInputs now;  // large: kept out of the stack
+  readInputs(now);
+  const GLint* v = now.viewport;
+  const bool wholeWindow = v[0] == 0 && v[1] == 0 && v[2] == static_cast<GLint>(gClientWidth) &&
+                           v[3] == static_cast<GLint>(gClientHeight);
+  return wholeWindow && marbleFillsView(now);
 }
 
 void forgetStillLayers() {

@@ -15,5 +15,11 @@ void showStillLayers(void (*drawLayers)());
 // copies are checked against.
 bool stillLayersDrawnDirectly();
 
+// True when the layers about to be shown paint every pixel of the window opaquely, so that the
+// frame's colour clear beneath them can be dropped: the marble fills the view and the viewport
+// is the whole window. False when the layers are drawn directly, so that the reference
+// drawing keeps the clear.
+bool stillLayersCoverWindow();
+
 // Forgets the copy: for code that changes the pixels of a texture the layers use.
 void forgetStillLayers();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/platform/media_folder.h"
@@ -37,6 +38,76 @@ TEST(Clock, TimeAndFrameLengthWrapWithTheClock) {
   updateClock(0x00000004u);
   EXPECT_EQ(gTimeMs, 4u);
   EXPECT_EQ(gFrameMs, 10u);
+}
+
+// The frame cap: passes of the given lengths (ms of work each), starting at startMs; the sleep
+// after each.
+std::vector<uint32_t> pacedSleeps(int maxFps, uint32_t startMs, const std::vector<uint32_t>& work) {
+  FramePacer pacer;
+  std::vector<uint32_t> sleeps;
+  uint32_t now = startMs;
+  for (uint32_t workMs : work) {
+    now += workMs;
+    sleeps.push_back(pacedSleepMs(pacer, maxFps, now));
+    now += sleeps.back();
+  }
+  return sleeps;
+}
+
+uint32_t sum(const std::vector<uint32_t>& values, size_t from, size_t to) {
+  uint32_t total = 0;
+  for (size_t i = from; i < to; ++i) total += values[i];
+  return total;
+}
+
+TEST(FrameCap, PassesBeginAtMostTheCapASecondWithoutDrift) {
+  struct Case {
+    const char* what;
+    int maxFps;
+    uint32_t startMs;
+    uint32_t workMs;
+  };
+  const Case cases[] = {
+      {"instant frames", 60, 1000, 0},
+      {"frames of 10 ms", 60, 1000, 10},
+      {"across the clock's wrap", 60, 0xFFFFFE00u, 3},
+      {"a cap that divides a second", 50, 0, 4},
+      {"a cap of 7", 7, 0, 1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const int passes = test.maxFps * 3 + 1;
+    const std::vector<uint32_t> sleeps =
+        pacedSleeps(test.maxFps, test.startMs, std::vector<uint32_t>(passes, test.workMs));
+    // The pacing counts from the end of the first pass. After it, each second of passes takes
+    // exactly a second: the remainder of 1000 / N is carried.
+    for (int second = 0; second < 3; ++second) {
+      const size_t from = 1 + static_cast<size_t>(second * test.maxFps);
+      const size_t to = from + static_cast<size_t>(test.maxFps);
+      EXPECT_EQ(sum(sleeps, from, to) + test.workMs * test.maxFps, 1000u) << second;
+    }
+    const uint32_t shortest = 1000u / static_cast<uint32_t>(test.maxFps) - test.workMs;
+    for (size_t i = 1; i < sleeps.size(); ++i) {
+      EXPECT_GE(sleeps[i], shortest) << i;
+      EXPECT_LE(sleeps[i], shortest + 1) << i;
+    }
+  }
+}
+
+TEST(FrameCap, OnlyLengthensTheSleepAndNeverRushesToCatchUp) {
+  // No cap, or one the clock cannot resolve: the loop's own 2 ms, whatever the frames take.
+  for (int maxFps : {0, -5, 1001}) {
+    EXPECT_EQ(pacedSleeps(maxFps, 0, {0, 1, 30}), (std::vector<uint32_t>{2, 2, 2})) << maxFps;
+  }
+  // Frames slower than the cap keep the 2 ms, once the first pass (whose start the pacing
+  // counts from its end) has waited its period.
+  EXPECT_EQ(pacedSleeps(60, 0, {30, 30, 30}), (std::vector<uint32_t>{16, 2, 2}));
+  // After a stall of half a second the next passes are paced again at once, not hurried
+  // through the thirty passes the stall missed.
+  const std::vector<uint32_t> sleeps = pacedSleeps(60, 0, {0, 0, 500, 0, 0, 0});
+  EXPECT_EQ(sleeps[2], 2u);
+  EXPECT_GE(sleeps[2] + sleeps[3], 16u);  // a whole period from the stall's end
+  for (size_t i = 4; i < sleeps.size(); ++i) EXPECT_GE(sleeps[i], 16u) << i;
 }
 
 // A temporary tree: root/bin/ironflag (the executable's folder) and root/media with the game's

@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
-    "                [--record-demo FILE | --play-demo FILE] [--level FILE] [-h | --help]\n"
-    "                [--version]\n";
+    "                [--max-fps N] [--record-demo FILE | --play-demo FILE] [--level FILE]\n"
+    "                [-h | --help] [--version]\n";
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/games/ironflag");
@@ -185,6 +185,48 @@ TEST(CommandLine, LevelTakesTheNextArgument) {
     if (c.exits) {
       EXPECT_EQ(line.exitCode, 2);
       EXPECT_EQ(line.text, std::string("ironflag: --level needs a FILE\n") + USAGE);
+    }
+  }
+}
+
+// The frame cap: the last one counts, 0 lifts it, 1000 is the largest; anything but whole
+// digits in that range is refused with the range named.
+TEST(CommandLine, FrameCap) {
+  const std::string range =
+      "ironflag: --max-fps takes a whole number of frames a second from 0 (no cap) to 1000";
+  struct Case {
+    std::vector<const char*> arguments;
+    int maxFps;
+    bool given;
+    std::string error;  // "": starts
+  };
+  const Case cases[] = {
+      {{}, 0, false, ""},
+      {{"--max-fps", "60"}, 60, true, ""},
+      {{"--max-fps", "30", "--vsync", "--max-fps", "1000"}, 1000, true, ""},
+      {{"--max-fps", "60", "--max-fps", "0"}, 0, true, ""},
+      {{"--max-fps"}, 0, false, range},
+      {{"--max-fps", "1001"}, 0, false, range + ", not '1001'"},
+      {{"--max-fps", "99999999999999999999"}, 0, false, range + ", not '99999999999999999999'"},
+      {{"--max-fps", "-1"}, 0, false, range + ", not '-1'"},
+      {{"--max-fps", "60fps"}, 0, false, range + ", not '60fps'"},
+      {{"--max-fps", ""}, 0, false, range + ", not ''"},
+      {{"--max-fps", "60", "--version", "--max-fps", "x"}, 0, false, range + ", not 'x'"},
+      {{"--max-fps=60"}, 0, false, "ironflag: unknown option '--max-fps=60'"},
+  };
+  for (const Case& test : cases) {
+    std::string label;
+    for (const char* argument : test.arguments) label += std::string(" '") + argument + "'";
+    SCOPED_TRACE(label);
+    CommandLine line = parse(test.arguments);
+    EXPECT_EQ(line.exits, !test.error.empty());
+    if (line.exits) {
+      EXPECT_EQ(line.exitCode, 2);
+      EXPECT_TRUE(line.onStandardError);
+      EXPECT_EQ(line.text, test.error + "\n" + USAGE);
+    } else {
+      EXPECT_EQ(line.maxFps, test.maxFps);
+      EXPECT_EQ(line.maxFpsGiven, test.given);
     }
   }
 }

@@ -57,10 +57,11 @@ TEST(SettingsText, EachFileAppliesItsGoodLinesAndNamesEveryBadOne) {
       {"empty", "", Settings(), {}},
       {"good",
        "# written by the game\nfullscreen = on\nwindow_x = -20\nwindow_y = 1200\n"
-       "window_width = 800\nwindow_height = 600\nvsync = off\nvolume = 0\nmuted = on\n",
+       "window_width = 800\nwindow_height = 600\nvsync = off\nvolume = 0\nmuted = on\n"
+       "max_fps = 60\n",
        with([](Settings& s) {
          s.fullscreen = true, s.windowX = -20, s.windowY = 1200, s.windowWidth = 800;
-         s.windowHeight = 600, s.swapInterval = 0, s.volume = 0, s.muted = true;
+         s.windowHeight = 600, s.swapInterval = 0, s.volume = 0, s.muted = true, s.maxFps = 60;
        }),
        {}},
       {"partial, by hand: spaces, tabs, CRLF, ; comments, a key twice",
@@ -71,7 +72,7 @@ TEST(SettingsText, EachFileAppliesItsGoodLinesAndNamesEveryBadOne) {
        "volume = 11\nvolume = x\nfullscreen = yes\nwindow_width = 10\nwindow_height = 600\n"
        "nonsense\n= on\ncolour = red\nvolume = 3 4\nvsync = maybe\nwindow_x = 100001\n"
        "volume = -0\nmuted = on\n" +
-           std::string(300, 'x') + "\n",
+           std::string(300, 'x') + "\nmax_fps = 1001\nmax_fps = 60fps\n",
        with([](Settings& s) { s.windowHeight = 600, s.muted = true, s.volume = 0; }),
        {{1, "volume: expected a whole number from 0 to 10"},
         {2, "volume: expected a whole number from 0 to 10"},
@@ -83,7 +84,9 @@ TEST(SettingsText, EachFileAppliesItsGoodLinesAndNamesEveryBadOne) {
         {9, "volume: expected a whole number from 0 to 10"},
         {10, "vsync: expected on, off or driver"},
         {11, "window_x: expected a whole number from -100000 to 100000"},
-        {14, "line longer than 256 bytes"}}},
+        {14, "line longer than 256 bytes"},
+        {15, "max_fps: expected a whole number from 0 to 1000"},
+        {16, "max_fps: expected a whole number from 0 to 1000"}}},
       {"binary",
        binary,
        with([](Settings& s) { s.volume = 4; }),
@@ -106,7 +109,7 @@ TEST(SettingsText, WhatIsWrittenReadsBackTheSame) {
   const Settings all[] = {
       Settings(), with([](Settings& s) {
         s.fullscreen = true, s.windowX = -1920, s.windowY = 0, s.windowWidth = 64;
-        s.windowHeight = 16384, s.swapInterval = 1, s.volume = 7, s.muted = true;
+        s.windowHeight = 16384, s.swapInterval = 1, s.volume = 7, s.muted = true, s.maxFps = 1000;
       }),
       with([](Settings& s) { s.windowWidth = 500, s.swapInterval = 0; }),  // position unknown
   };

@@ -6,6 +6,7 @@
 //   Swap interval
 //   Key table and key messages
 //   Mouse coordinates
+//   The frame's colour clear
 //   Real input through the X server (xdotool)
 #include <GL/gl.h>
 #include <SDL.h>
@@ -340,6 +341,83 @@ TEST_F(ShellWindow, RelativeMouseFrameReportsTheOffsetAndRecentres) {
   EXPECT_EQ(gLog, "D 10 10;");
   EXPECT_EQ(x, 300);
   EXPECT_EQ(y, 300);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame's colour clear
+// ---------------------------------------------------------------------------------------------
+struct ClearCase {
+  const char* what;
+  bool waits;            // gFrameClearWaits
+  const char* handler;   // per letter: c settles uncovered, C settles covered, g paints green
+  bool clearedAtCorner;  // (0, 0) shows the clear colour rather than the blue put there before
+  bool greenAtPatch;     // the patch the handler painted is still green under the UI
+};
+const ClearCase* gClearCase = nullptr;
+uint8_t gCorner[3], gPatch[3];
+
+void paintGreenPatch() {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(10, 10, 4, 4);
+  glClearColor(0.0f, 1.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void clearCaseHandler() {
+  // The frame's clear colour, which a later clear must still use.
+  GLfloat clearColour[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  for (const char* step = gClearCase->handler; *step != '\0'; ++step) {
+    if (*step == 'c') settleFrameClear(false);
+    if (*step == 'C') settleFrameClear(true);
+    if (*step == 'g') paintGreenPatch();
+  }
+  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+}
+
+// Read where the UI would draw, before the swap.
+void readBeforeSwap() {
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, gCorner);
+  glReadPixels(11, 11, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, gPatch);
+}
+
+TEST_F(ShellWindow, TheColourClearHappensOnceBeforeTheUIUnlessTheHandlerCoversTheWindow) {
+  // No depth buffer: the drawing order alone decides what covers what.
+  GLint depthBits = -1;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  EXPECT_EQ(depthBits, 0);
+
+  const ClearCase cases[] = {
+      {"the frame clears at once", false, "g", true, true},
+      {"a handler that settles first and paints", true, "cg", true, true},
+      {"a handler that covers the window", true, "Cg", false, true},
+      {"a handler that settles nothing: cleared after it", true, "", true, false},
+      {"a handler that paints unsettled is cleared over", true, "g", true, false},
+      {"a second settling is no clear", true, "cgc", true, true},
+      {"nor is an uncovered one after a covered one", true, "Cgc", false, true},
+  };
+  gFrameSignal.connect(clearCaseHandler);
+  gAfterUISignal.connect(readBeforeSwap);
+  for (const ClearCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    gClearCase = &test;
+    gFrameClearWaits = test.waits;
+    gTimeMs = 0;  // clear colour (0.5, 0.5, 0.5)
+    glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    runFrame();
+    const bool cleared =
+        gCorner[0] > 100 && gCorner[0] < 155 && gCorner[2] > 100 && gCorner[2] < 155;
+    const bool blue = gCorner[0] == 0 && gCorner[2] == 255;
+    EXPECT_TRUE(cleared || blue) << int(gCorner[0]) << " " << int(gCorner[2]);
+    EXPECT_EQ(cleared, test.clearedAtCorner);
+    EXPECT_EQ(gPatch[0] == 0 && gPatch[1] == 255 && gPatch[2] == 0, test.greenAtPatch);
+  }
+  gFrameClearWaits = false;
+  gFrameSignal.disconnect(clearCaseHandler);
+  gAfterUISignal.disconnect(readBeforeSwap);
 }
 
 // ---------------------------------------------------------------------------------------------
