@@ -4,11 +4,13 @@
 // times, with both signals and a different pause before the kill each time.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,12 +28,19 @@ std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The game keeps its settings under XDG_CONFIG_HOME: a folder of the test's own, so that no
+// settings of the machine's user are read (or complained about).
 pid_t startGame(const std::string& errPath) {
+  const std::string config = errPath + ".config";
   pid_t pid = fork();
   if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen(errPath.c_str(), "w", stderr);
+    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) {
+      _exit(126);
+    }
     setenv("ALSOFT_DRIVERS", "null", 1);
+    mkdir(config.c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("HOME", config.c_str(), 1);
     execl(IRONFLAG_PATH, IRONFLAG_PATH, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -98,6 +107,7 @@ TEST(DisplayLoss, TheGameEndsWithOneLineAndStatus1EveryTime) {
     EXPECT_EQ(readFile(errPath), "ironflag: lost the connection to the display\n");
   }
   std::remove(errPath.c_str());
+  std::filesystem::remove_all(errPath + ".config");
 }
 
 }  // namespace
