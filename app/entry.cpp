@@ -3,6 +3,8 @@
 
 #include "app/application.h"
 #include "app/main_loop.h"
+#include "app/settings_session.h"
+#include "app/volume.h"
 #include "app/window.h"
 #include "audio/audio.h"
 
@@ -10,9 +12,13 @@ int runApplication(const zoApplication& application) {
   // Every run draws the same random sequence; the game's choices rely on it.
   std::srand(400);
   initAudio();
+  loadSettingsAtStart();
   openWindow();
+  applyWindowSettings();
   application.setUp();
+  startVolumeLine();
   runMainLoop();
+  stopVolumeLine();
   application.tearDown();
   releaseRenderContext();
   shutdownAudio();

@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "app/platform/platform.h"
+#include "app/settings_session.h"
 #include "app/window.h"
+#include "audio/audio.h"
 #include "signals/signals.h"
 
 namespace {
@@ -89,9 +91,11 @@ int runMainLoop() {
     }
     updateClock(gPlatform->timeGetTime());
     runFrame();
+    keepAudioDevice();
     gPlatform->sleep(PASS_SLEEP_MS);
     if (quit) break;
   }
+  saveSettingsAtClose();
   gPlatform->destroyWindow(gWindow);
   gWindow = nullptr;
   return static_cast<int>(quitCode);

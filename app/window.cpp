@@ -37,6 +37,8 @@ constexpr double FRUSTUM_FAR = 100.0;
 constexpr uint8_t FONT_ALPHA_MODE = 255;  // black glyph: alpha = 255 - red
 
 WindowPlacement gSavedPlacement;
+uint32_t gSavedClientWidth = 0;  // the client size when full screen was entered
+uint32_t gSavedClientHeight = 0;
 char gWindowTitle[WINDOW_TITLE_CAPACITY] = "Engine";
 }  // namespace
 
@@ -47,6 +49,7 @@ uint32_t gClientWidth = CREATE_WIDTH;
 uint32_t gClientHeight = CREATE_HEIGHT;
 int gFullscreen = 0;
 int gSwapIntervalRequest = SWAP_INTERVAL_DRIVER_DEFAULT;
+void (*gFullscreenChanged)() = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // Start-up failures: without a window or an OpenGL context nothing can be shown, so the process
@@ -107,8 +110,7 @@ void openWindow() {
   gFontTextures[2] =
       loadBmpTexture("../media/font24dejavusans_bold.bmp", 512, FONT_ALPHA_MODE, 0, 0);
 
-  gPlatform->setWindowPos(gWindow, HWND_NOTOPMOST, PLACE_X, PLACE_Y, PLACE_WIDTH, PLACE_HEIGHT,
-                          SWP_SHOWWINDOW);
+  placeWindow({PLACE_X, PLACE_Y, PLACE_WIDTH, PLACE_HEIGHT});
 }
 
 void createRenderContext(WindowHandle window, DeviceContext& deviceContext,
@@ -181,6 +183,8 @@ void setFullscreen(int on) {
   if (wanted == gFullscreen) return;
   if (wanted) {
     gPlatform->getWindowPlacement(gWindow, gSavedPlacement);
+    gSavedClientWidth = gClientWidth;
+    gSavedClientHeight = gClientHeight;
     gPlatform->setWindowLong(gWindow, GWL_STYLE, WS_POPUP);
     gPlatform->setWindowLong(gWindow, GWL_EXSTYLE, WS_EX_TOPMOST);
     gPlatform->showWindow(gWindow, SW_SHOWMAXIMIZED);
@@ -192,12 +196,38 @@ void setFullscreen(int on) {
     gPlatform->showWindow(gWindow, SW_SHOWDEFAULT);
     gFullscreen = 0;
   }
+  if (gFullscreenChanged != nullptr) gFullscreenChanged();
 }
 
 void setWindowSize(int width, int height) {
   if (gFullscreen) return;
   gPlatform->setWindowPos(gWindow, HWND_NOTOPMOST, 0, 0, width, height,
                           SWP_NOMOVE | SWP_SHOWWINDOW);
+}
+
+void placeWindow(const ScreenRect& outer) {
+  if (gFullscreen) return;
+  gPlatform->setWindowPos(gWindow, HWND_NOTOPMOST, outer.x, outer.y, outer.width, outer.height,
+                          SWP_SHOWWINDOW);
+}
+
+WindowBounds windowedBounds() {
+  WindowBounds bounds;
+  if (gFullscreen) {
+    bounds.x = gSavedPlacement.x;
+    bounds.y = gSavedPlacement.y;
+    bounds.clientWidth = static_cast<int>(gSavedClientWidth);
+    bounds.clientHeight = static_cast<int>(gSavedClientHeight);
+    return bounds;
+  }
+  WindowPlacement placement;
+  if (gPlatform->getWindowPlacement(gWindow, placement)) {
+    bounds.x = placement.x;
+    bounds.y = placement.y;
+  }
+  bounds.clientWidth = static_cast<int>(gClientWidth);
+  bounds.clientHeight = static_cast<int>(gClientHeight);
+  return bounds;
 }
 
 WindowHandle getWindow() {

@@ -25,6 +25,18 @@ void setWindowTitle(const char* text);
 const char* getWindowTitle();  // the title last set
 void setFullscreen(int on);
 void setWindowSize(int width, int height);  // outer size; only outside full screen
+// Places the window out of full screen: outer rectangle on the desktop, shown, not topmost
+// (the placement the start-up gives it). In full screen it does nothing.
+void placeWindow(const ScreenRect& outer);
+
+// The window out of full screen: its frame's top-left corner on the desktop and its client
+// size; in full screen, the ones leaving full screen goes back to.
+struct WindowBounds {
+  int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
+};
+WindowBounds windowedBounds();
+// Called after every switch of setFullscreen; null for none.
+extern void (*gFullscreenChanged)();
 WindowHandle getWindow();
 DeviceContext getDeviceContext();
 bool chooseFile(char* buffer, int capacity);

@@ -36,4 +36,5 @@ void writeAudioDump(JsonWriter& w) {
   writeSounds(w);
   writeMusic(w);
   w.field("audioSources", gSourceCount);
+  w.field("masterGain", masterGain());
 }

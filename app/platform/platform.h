@@ -141,6 +141,12 @@ struct WindowPlacement {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A rectangle on the desktop: top-left corner, y downwards, and size, in pixels.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
 struct PixelFormatDesc {
   uint16_t size = 40;
   uint16_t version = 1;
@@ -173,6 +179,9 @@ class Platform {
   virtual bool setWindowPlacement(WindowHandle window, const WindowPlacement& placement) = 0;
   virtual void setWindowLong(WindowHandle window, int index, uint32_t value) = 0;
   virtual void destroyWindow(WindowHandle window) = 0;
+  // The displays' desktop rectangles, the primary display first; how many were written (at
+  // most capacity, 0 when none is known).
+  virtual int getDisplayRects(ScreenRect* rects, int capacity) = 0;
 
   // Device context and OpenGL context
   virtual DeviceContext getDC(WindowHandle window) = 0;

@@ -89,6 +89,7 @@ void SdlControllers::open(int deviceIndex) {
     slot.controller = controller;
     slot.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     slot.stickX = slot.stickY = 0;
+    slot.trigger = false;
     return;
   }
 }
@@ -131,6 +132,8 @@ int buttonKeyOf(int sdlButton) {
       return VK_F5;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
       return VK_F11;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return VK_OEM_MINUS;
     default:
       return 0;
   }
@@ -186,6 +189,21 @@ void SdlControllers::axis(int slot, int sdlAxis, int value, KeyChanges& out) {
     moveStick(slot, s.stickX, stickDirection(value, s.stickX), VK_LEFT, VK_RIGHT, out);
   else if (sdlAxis == SDL_CONTROLLER_AXIS_LEFTY)
     moveStick(slot, s.stickY, stickDirection(value, s.stickY), VK_UP, VK_DOWN, out);
+  else if (sdlAxis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+    pullTrigger(slot, stickDirection(value, s.trigger ? 1 : 0) > 0, out);
+}
+
+// The left trigger (0 at rest to 32767 pulled) is a key with the stick's dead zone: pulled half
+// way it is held, back within a third it is let go.
+void SdlControllers::pullTrigger(int slot, bool pulled, KeyChanges& out) {
+  Slot& s = slots_[slot];
+  if (pulled == s.trigger) return;
+  s.trigger = pulled;
+  const uint32_t source = controllerSource(slot, HoldSource::Buttons);
+  if (pulled)
+    holds_.press(VK_OEM_PLUS, source, out);
+  else
+    holds_.release(VK_OEM_PLUS, source, out);
 }
 
 void SdlControllers::moveStick(int slot, int& held, int direction, int negativeKey, int positiveKey,

@@ -4,7 +4,8 @@
 //
 //   d-pad, left stick   arrow keys        A (south button)   Space
 //   Start               Escape            Back / Select      F5
-//   right shoulder      F11
+//   right shoulder      F11               left shoulder      - (volume down)
+//   left trigger        = (volume up)
 //
 // A key may be held by several sources at once (the keyboard, and per controller its stick, its
 // d-pad and its buttons). It goes down when the first source takes it and up when the last one
@@ -92,6 +93,7 @@ class SdlControllers {
     _SDL_GameController* controller = nullptr;
     int32_t instance = -1;
     int stickX = 0, stickY = 0;  // directions held by the left stick
+    bool trigger = false;        // the left trigger holds its key
   };
 
   void open(int deviceIndex);
@@ -101,6 +103,7 @@ class SdlControllers {
   void axis(int slot, int sdlAxis, int value, KeyChanges& out);
   void moveStick(int slot, int& held, int direction, int negativeKey, int positiveKey,
                  KeyChanges& out);
+  void pullTrigger(int slot, bool pulled, KeyChanges& out);
 
   bool started_ = false;
   Slot slots_[CONTROLLER_CAPACITY];

@@ -8,6 +8,7 @@
 #include "app/platform/sdl_controllers.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 class SdlPlatform : public Platform {
  public:
@@ -27,6 +28,7 @@ class SdlPlatform : public Platform {
   bool setWindowPlacement(WindowHandle window, const WindowPlacement& placement) override;
   void setWindowLong(WindowHandle window, int index, uint32_t value) override;
   void destroyWindow(WindowHandle window) override;
+  int getDisplayRects(ScreenRect* rects, int capacity) override;
 
   DeviceContext getDC(WindowHandle window) override;
   void releaseDC(WindowHandle window, DeviceContext deviceContext) override;
@@ -60,6 +62,12 @@ class SdlPlatform : public Platform {
   void messageBeep(uint32_t type) override;
   bool getOpenFileName(char* buffer, int capacity) override;
   const char* lastError() override;
+
+  // The name of the desktop entry the window belongs to, without ".desktop": given to the window
+  // as its class (X11) and application id (Wayland), so that a desktop shows the entry's name
+  // and icon for it. Takes effect for a window made afterwards; empty or null keeps SDL's
+  // default, the executable's name.
+  void setDesktopId(const char* id);
 
  protected:
   // Messages posted or queued by the backend, fetched before the real events. An outside
@@ -100,9 +108,18 @@ class SdlPlatform : public Platform {
   void settleClientSize(int wantWidth, int wantHeight);
   bool takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message);
   void deliverSizeNow(int width, int height, uintptr_t kind);
+  void limitClientSize(SDL_Window* sdl);
+  bool clampToDrawableLimit(int& width, int& height) const;
+  void shrinkToDrawableLimit(int& width, int& height);
 
   bool videoReady_ = false;
   bool framesAsked_ = false;
+  int maxClientWidth_ = 0;  // what the OpenGL context can draw; 0 before it exists
+  int maxClientHeight_ = 0;
+  // The frame last reported while the window had one (left, top, right, bottom); see frameSizes.
+  int knownFrame_[4] = {};
+  bool frameKnown_ = false;
+  char desktopId_[128] = {};
   WindowProcedure classProcedure_ = nullptr;
   char className_[64] = {};
   WindowHandle window_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -225,17 +226,20 @@ class DemoPlayer : public ScriptedPlatform {
 }  // namespace
 
 int runRecordingDemo(const char* path, const zoApplication& application) {
-  static DemoWriter writer;
+  // Owned for the run, not statics: a platform's destructor must never run inside exit().
+  auto writer = std::make_unique<DemoWriter>();
   std::string error;
-  if (!writer.open(absolutePath(path), ironflagVersion(), utcNow().c_str(), error)) {
+  if (!writer->open(absolutePath(path), ironflagVersion(), utcNow().c_str(), error)) {
     std::fprintf(stderr, "ironflag: %s\n", error.c_str());
     return 1;
   }
   if (!enterGameFolder(executablePath())) return 1;
-  static DemoRecorder platform(writer, application.stateHash);
-  gPlatform = &platform;
+  auto platform = std::make_unique<DemoRecorder>(*writer, application.stateHash);
+  platform->setDesktopId(application.desktopId);
+  gPlatform = platform.get();
   int status = runApplication(application);
-  if (!platform.written(error)) {
+  gPlatform = nullptr;
+  if (!platform->written(error)) {
     std::fprintf(stderr, "ironflag: %s\n", error.c_str());
     return 1;
   }
@@ -247,6 +251,6 @@ int runPlayingDemo(const char* path, const zoApplication& application) {
   int refused = loadReplayScript(path, "ironflag", commands);
   if (refused != 0) return refused;
   if (!enterGameFolder(executablePath())) return 1;
-  static DemoPlayer platform(std::move(commands));
-  return runScriptedApplication(platform, application, false);
+  auto platform = std::make_unique<DemoPlayer>(std::move(commands));
+  return runScriptedApplication(*platform, application, false);
 }

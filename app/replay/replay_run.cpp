@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
 int loadReplayScript(const char* path, const char* program, std::vector<ReplayCommand>& commands) {
   std::string text;
   if (!readScript(path, text)) {
-    std::fprintf(stderr, "%s: cannot read %s: %s\n", program, path, std::strerror(errno));
+    std::fprintf(stderr, "%s: cannot read %s: %s\n", program, path, fileErrorText(errno));
     return 2;
   }
   dropUnfinishedDemoLine(text);
@@ -78,6 +79,7 @@ int loadReplayScript(const char* path, const char* program, std::vector<ReplayCo
 
 int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& application,
                            bool loopbackSound) {
+  platform.setDesktopId(application.desktopId);
   gPlatform = &platform;
   gScriptedPlatform = &platform;
   gReplayedApplication = &application;
@@ -95,7 +97,10 @@ int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& appl
                  "ironflag-replay: the main loop ended before line %d; %zu commands not run\n",
                  platform.firstLineNotRun(), platform.commandsNotRun());
   }
-  return platform.runFailed() ? 1 : 0;
+  const int status = platform.runFailed() ? 1 : 0;
+  gScriptedPlatform = nullptr;
+  gPlatform = nullptr;
+  return status;
 }
 
 int runReplay(const char* scriptPath, const zoApplication& application) {
@@ -103,6 +108,7 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
   int refused = loadReplayScript(scriptPath, "ironflag-replay", commands);
   if (refused != 0) return refused;
   if (!enterGameFolder(executablePath())) return 1;
-  static ScriptedPlatform platform(std::move(commands));
-  return runScriptedApplication(platform, application, true);
+  // Owned for the run, not a static, whose destructor would run inside exit().
+  auto platform = std::make_unique<ScriptedPlatform>(std::move(commands));
+  return runScriptedApplication(*platform, application, true);
 }

@@ -66,12 +66,16 @@ class ScriptedPlatform : public SdlPlatform {
   void continueScript(bool passEnded);
   bool execute(const ReplayCommand& command);  // false when the command runs passes
   void queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  bool queueCloseRequest();
+  void reportDroppedInput(int line);
   void queueMouse(uint32_t message, int x, int y);
   bool screenshotDueAfterThisPass() const;
   void captureBackBuffer();
   void fail(int line, const std::string& what);
   void writeScreenshot(const std::string& path);
   void writeDump(const std::string& path);
+  // Closes an output file and reports a write that failed, in it or at the close.
+  void finishOutputFile(FILE* out, bool written, int line, const std::string& path);
   void startRecording(const std::string& path);
   void finishRecording();
   void checkHash(uint64_t expected);
@@ -87,6 +91,7 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t runStart_ = 0;
   uint32_t runMs_ = 0;
   bool closeQueued_ = false;
+  int droppedInput_ = 0;  // input messages of the current command the full queue turned away
   bool ended_ = false;
   bool runFailed_ = false;
   int recordLine_ = 0;  // of the record command whose file is open; 0 when none is

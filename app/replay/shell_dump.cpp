@@ -3,6 +3,7 @@
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/replay/scripted_platform.h"
+#include "app/volume.h"
 #include "app/window.h"
 
 void writeShellDump(JsonWriter& writer) {
@@ -16,6 +17,13 @@ void writeShellDump(JsonWriter& writer) {
   writer.value(gClientHeight);
   writer.endArray();
   writer.field("fullscreen", gFullscreen);
+  writer.key("volume");
+  writer.beginObject();
+  writer.field("level", volumeLevel());
+  writer.field("muted", volumeMuted());
+  writer.field("line", volumeLine());
+  writer.field("lineShown", volumeLineShown());
+  writer.endObject();
   writer.key("keysDown");
   writer.beginArray();
   for (int key = 0; key < KEY_TABLE_SIZE; ++key) {

@@ -28,4 +28,5 @@ void writeGameAndUIDump(JsonWriter& writer) {
 
 }  // namespace
 
-const zoApplication gGameApplication = {setUpGame, tearDownGame, writeGameAndUIDump, gameStateHash};
+const zoApplication gGameApplication = {setUpGame, tearDownGame, writeGameAndUIDump,
+                                        IRONFLAG_APP_ID, gameStateHash};

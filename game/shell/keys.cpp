@@ -2,6 +2,7 @@
 #include "game/shell/keys.h"
 
 #include "app/platform/keycodes.h"
+#include "app/volume.h"
 #include "app/window.h"
 #include "game/shell/menu_keys.h"
 #include "game/shell/menus.h"
@@ -22,10 +23,27 @@ bool playerBulletInFlight() {
   return false;
 }
 
+// The volume keys work on every screen; held, - and = go on stepping with the key's repeat.
+bool volumeKey(int key, int firstPress) {
+  switch (key) {
+    case VK_OEM_MINUS:
+      stepVolume(-1);
+      return true;
+    case VK_OEM_PLUS:
+      stepVolume(+1);
+      return true;
+    case 'M':
+      if (firstPress) toggleMute();
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void onGameKeyDown(int key, int firstPress) {
-  if (menuKeyDown(key, firstPress) || firstPress == 0) return;
+  if (menuKeyDown(key, firstPress) || volumeKey(key, firstPress) || firstPress == 0) return;
   switch (key) {
     case VK_F5:
       startLevel(0);

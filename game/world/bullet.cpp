@@ -17,6 +17,7 @@
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
 #include "game/world/play_state.h"
+#include "game/world/play_step.h"
 #include "game/world/random.h"
 
 int gLives = 0;
@@ -126,7 +127,7 @@ void flyBullet(kaBullet* bullet, float v) {
 }  // namespace
 
 void updateBullets() {
-  float v = gFrameMs * BULLET_SPEED;
+  float v = playStepMs() * BULLET_SPEED;
   for (int j = 0; j < gObjects.count; ++j) {
     kaGameObject* o = gObjects[j];
     if (o->kind == KIND_BULLET) flyBullet(static_cast<kaBullet*>(o), v);

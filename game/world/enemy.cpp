@@ -10,6 +10,7 @@
 #include "app/main_loop.h"
 #include "game/world/assets.h"
 #include "game/world/play_state.h"
+#include "game/world/play_step.h"
 #include "game/world/random.h"
 #include "game/world/tank.h"
 
@@ -76,7 +77,7 @@ void waitForReturn(kaTank* tank) {
 void updateEnemy(kaTank* tank) {
   assert(tank && tank->enemyType >= 0 && tank->enemyType < ENEMY_TYPES &&
          "updateEnemy: not an enemy of a known type");
-  float speed = gFrameMs * ENEMY_BASE_SPEED[tank->enemyType];
+  float speed = playStepMs() * ENEMY_BASE_SPEED[tank->enemyType];
   if (tank->active == 1) {
     driveAndFire(tank, speed);
   } else {

@@ -24,6 +24,7 @@
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
 #include "game/world/play_state.h"
+#include "game/world/play_step.h"
 #include "game/world/random.h"
 #include "game/world/still_layers.h"
 #include "game/world/tank.h"
@@ -221,7 +222,7 @@ void drawReserveTanks() {
 
 void advanceScroll() {
   if (!gScrolling) return;
-  gScrollProgress += static_cast<float>(gFrameMs) * FLOW_RATE;
+  gScrollProgress += static_cast<float>(playStepMs()) * FLOW_RATE;
   if (gScrollProgress > 1.0f) {
     gScrollProgress = 1.0f;
     gScrolling = 0;

@@ -10,14 +10,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: ironflag [--vsync | --no-vsync] [--record-demo FILE | --play-demo FILE]\n"
-    "                [--help] [--version]\n";
-constexpr const char* CONTROLS =
-    "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
-    "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder); on the menus\n"
-    "the arrows move between the buttons and Return or Space presses one (A)\n"
-    "--record-demo FILE writes the game as you play it to FILE; --play-demo FILE shows it again\n"
-    "(Escape ends it, F11 full screen); ironflag-replay FILE checks it on a virtual clock\n";
+    "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
+    "                [--record-demo FILE | --play-demo FILE] [-h | --help] [--version]\n";
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/games/ironflag");
@@ -41,16 +35,29 @@ TEST(CommandLine, StartsOrAnswers) {
       {{"--no-vsync"}, false, 0, false, "", 0},
       {{"--vsync", "--no-vsync"}, false, 0, false, "", 0},
       {{"--no-vsync", "--vsync"}, false, 0, false, "", 1},
-      {{"--help"}, true, 0, false, std::string(USAGE) + CONTROLS, driver},
       {{"--version"}, true, 0, false, version, driver},
-      {{"--vsync", "--version", "--bogus"}, true, 0, false, version, driver},
+      {{"--vsync", "--version"}, true, 0, false, version, driver},
+      {{"--version", "--help"}, true, 0, false, version, driver},
+      // Anything unknown is an error, wherever it stands.
+      {{"--version", "extra"},
+       true,
+       2,
+       true,
+       std::string("ironflag: unexpected argument 'extra'\n") + USAGE,
+       driver},
+      {{"--help", "--bogus"},
+       true,
+       2,
+       true,
+       std::string("ironflag: unknown option '--bogus'\n") + USAGE,
+       driver},
       {{"--bogus"},
        true,
        2,
        true,
        std::string("ironflag: unknown option '--bogus'\n") + USAGE,
        driver},
-      {{"-h"}, true, 2, true, std::string("ironflag: unknown option '-h'\n") + USAGE, driver},
+      {{"-H"}, true, 2, true, std::string("ironflag: unknown option '-H'\n") + USAGE, driver},
       {{"--vsync=1"},
        true,
        2,
@@ -75,6 +82,23 @@ TEST(CommandLine, StartsOrAnswers) {
     EXPECT_EQ(line.onStandardError, test.onStandardError);
     EXPECT_EQ(line.text, test.text);
     EXPECT_EQ(line.swapInterval, test.swapInterval);
+  }
+}
+
+// -h is --help; the help starts with the usage and names every key the game answers to (a
+// key followed by a space, so that F11 does not stand in for F1).
+TEST(CommandLine, HelpNamesEveryKey) {
+  for (const char* flag : {"--help", "-h"}) {
+    SCOPED_TRACE(flag);
+    CommandLine line = parse({"--no-vsync", flag});
+    EXPECT_TRUE(line.exits);
+    EXPECT_EQ(line.exitCode, 0);
+    EXPECT_FALSE(line.onStandardError);
+    EXPECT_EQ(line.text.rfind(USAGE, 0), 0u) << line.text;
+    for (const char* key : {"arrows", "Space", "Escape", "Return", "F1 ", "F5 ", "F6 ", "F11 "}) {
+      EXPECT_NE(line.text.find(key), std::string::npos) << key << " missing from\n" << line.text;
+      }
+    }
   }
 }
 
@@ -110,6 +134,34 @@ TEST(CommandLine, DemoOptionsTakeTheirFile) {
       EXPECT_EQ(line.recordDemo, test.record);
       EXPECT_EQ(line.playDemo, test.play);
     }
+  }
+}
+
+// What the command line asks over the settings file: given or not, the last one counting.
+TEST(CommandLine, OptionsOverTheSettingsFile) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool swapIntervalGiven;
+    int fullscreen;
+    bool noSettings;
+  };
+  const Case cases[] = {
+      {{}, false, -1, false},
+      {{"--no-vsync"}, true, -1, false},
+      {{"--fullscreen"}, false, 1, false},
+      {{"--fullscreen", "--windowed"}, false, 0, false},
+      {{"--windowed", "--fullscreen", "--vsync"}, true, 1, false},
+      {{"--no-settings"}, false, -1, true},
+  };
+  for (const Case& test : cases) {
+    std::string label;
+    for (const char* argument : test.arguments) label += std::string(" ") + argument;
+    SCOPED_TRACE(label);
+    CommandLine line = parse(test.arguments);
+    EXPECT_FALSE(line.exits);
+    EXPECT_EQ(line.swapIntervalGiven, test.swapIntervalGiven);
+    EXPECT_EQ(line.fullscreen, test.fullscreen);
+    EXPECT_EQ(line.noSettings, test.noSettings);
   }
 }
 

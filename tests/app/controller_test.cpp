@@ -190,10 +190,15 @@ TEST_F(Controller, ButtonsBecomeTheGamesKeys) {
     SDL_GameControllerButton button;
     int key;
   } cases[] = {
-      {SDL_CONTROLLER_BUTTON_A, VK_SPACE},        {SDL_CONTROLLER_BUTTON_START, VK_ESCAPE},
-      {SDL_CONTROLLER_BUTTON_BACK, VK_F5},        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_F11},
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
+      {SDL_CONTROLLER_BUTTON_A, VK_SPACE},
+      {SDL_CONTROLLER_BUTTON_START, VK_ESCAPE},
+      {SDL_CONTROLLER_BUTTON_BACK, VK_F5},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_F11},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_OEM_MINUS},
   };
   for (const auto& c : cases) {
     const std::string key = std::to_string(c.key);
@@ -206,8 +211,9 @@ TEST_F(Controller, ButtonsBecomeTheGamesKeys) {
   EXPECT_EQ(after(1,
                   [&] {
                     pad_->button(SDL_CONTROLLER_BUTTON_B, true);
-                    pad_->button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+                    pad_->button(SDL_CONTROLLER_BUTTON_X, true);
                     pad_->axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000);
+                    pad_->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
                     pad_->button(SDL_CONTROLLER_BUTTON_A, true);
                   }),
             "down 32;");
@@ -230,6 +236,28 @@ TEST_F(Controller, LeftStickHoldsArrowsOutsideTheDeadZone) {
                   }),
             "up 39;up 38;");
   EXPECT_EQ(isKeyDown(VK_UP) + isKeyDown(VK_RIGHT), 0);
+}
+
+// The left trigger is the volume-up key, with the stick's hold band. SDL reads a trigger's
+// whole joystick axis (-32768 at rest) as 0 to 32767.
+TEST_F(Controller, LeftTriggerHoldsTheVolumeUpKeyPastHalfWay) {
+  const std::string up = std::to_string(VK_OEM_PLUS);
+  auto trigger = [this](int value) {
+    pad_->axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 2 * value - 32768);
+  };
+  EXPECT_EQ(after(1,
+                  [&] {
+                    trigger(STICK_PRESS_AT - 100);
+                    trigger(STICK_PRESS_AT + 100);
+                  }),
+            "down " + up + ";");
+  EXPECT_EQ(after(1,
+                  [&] {
+                    trigger(STICK_DEAD_ZONE + 100);  // still held
+                    trigger(0);
+                  }),
+            "up " + up + ";");
+  EXPECT_EQ(isKeyDown(VK_OEM_PLUS), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

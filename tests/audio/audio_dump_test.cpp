@@ -40,7 +40,7 @@ TEST_F(AudioDump, PlaysMusicAndSourceCount) {
             "{\"sounds\":[{\"timeMs\":1500,\"file\":\"ka_shoot.wav\",\"source\":0},"
             "{\"timeMs\":1516,\"file\":\"ka_shoot.wav\",\"source\":1}],"
             "\"music\":{\"state\":\"initial\",\"queued\":3,\"processed\":0},"
-            "\"audioSources\":8}\n");
+            "\"audioSources\":8,\"masterGain\":1}\n");
   alSourcePlay(gMusicSource);
   std::string text = audioDumpText();
   EXPECT_NE(text.find("\"music\":{\"state\":\"playing\",\"queued\":3,"), std::string::npos) << text;

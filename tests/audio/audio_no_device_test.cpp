@@ -32,7 +32,7 @@ TEST(AudioWithoutDevice, ReportsOnceAndGoesOn) {
             "{\"sounds\":[{\"timeMs\":0,\"file\":\"a.wav\",\"source\":-1},"
             "{\"timeMs\":0,\"file\":\"a.wav\",\"source\":-1}],"
             "\"music\":{\"state\":\"initial\",\"queued\":0,\"processed\":0},"
-            "\"audioSources\":0}\n");
+            "\"audioSources\":0,\"masterGain\":1}\n");
   shutdownAudio();
 }
 

@@ -2,9 +2,12 @@
 // so a sound starts in it exactly where the dump's play log says, and the music's queue plays
 // its intro and then its loop, sample for sample.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -122,4 +125,102 @@ TEST(GameSound, RecordingHoldsTheShotWhereThePlayLogSaysAndTheMusicIntroThenItsL
   EXPECT_GT(correlation(quiet, loopStart, loop, MEDIA_RATE), 0.999);
   EXPECT_LT(correlation(quiet, loopStart, intro, MEDIA_RATE), 0.9) << "the intro does not repeat";
   EXPECT_LT(correlation(quiet, musicStart, loop, MEDIA_RATE), 0.9) << "the loop does not lead";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The master volume
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+int peak(const std::vector<int>& mix) {
+  int most = 0;
+  for (int sample : mix) most = std::max(most, std::abs(sample));
+  return most;
+}
+
+}  // namespace
+
+// The same sound at full volume, five tenths down, muted, and one step up from there: the mix
+// follows the listener gain, the dump names the level, and a scripted run writes no settings.
+TEST(GameSound, TheVolumeKeysScaleTheMixAndTheDumpSaysSo) {
+  char config[] = "/tmp/ironflag-replay-config-XXXXXX";
+  ASSERT_NE(mkdtemp(config), nullptr);
+  ReplayScript s;
+  auto stageUp = [&s](const std::string& file, const std::string& dumpName) {
+    s.line("record $OUT/" + file).tap("F1").passes(100).dump(dumpName);
+  };
+  stageUp("full.wav", "full");
+  for (int i = 0; i < 5; ++i) s.tap("0xBD");  // -
+  stageUp("half.wav", "half");
+  s.tap("M");
+  stageUp("muted.wav", "muted");
+  s.tap("0xBB");  // =: one step up, and sound again
+  stageUp("up.wav", "up");
+  GameRun run = runReplay(
+      s, nullptr, {std::string("XDG_CONFIG_HOME=") + config, std::string("HOME=") + config});
+
+  const int full = peak(leftChannel(run.fileBytes("full.wav")));
+  ASSERT_GT(full, 1000);
+  EXPECT_NEAR(peak(leftChannel(run.fileBytes("half.wav"))), full * 0.5, full * 0.02);
+  EXPECT_EQ(peak(leftChannel(run.fileBytes("muted.wav"))), 0);
+  EXPECT_NEAR(peak(leftChannel(run.fileBytes("up.wav"))), full * 0.6, full * 0.02)
+      << "a step up unmutes, from the level before the mute";
+
+  struct Expected {
+    const char* dump;
+    int level;
+    bool muted;
+    float gain;
+    const char* line;
+  };
+  const Expected expected[] = {{"full", 10, false, 1.0f, "volume 10 / 10"},
+                               {"half", 5, false, 0.5f, "volume 5 / 10"},
+                               {"muted", 5, true, 0.0f, "volume muted"},
+                               {"up", 6, false, 0.6f, "volume 6 / 10"}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.dump);
+    const JsonValue dump = run.dump(e.dump);
+    EXPECT_EQ(dump["volume"]["level"].asInt(), e.level);
+    EXPECT_EQ(dump["volume"]["muted"].boolean, e.muted);
+    EXPECT_EQ(dump["volume"]["line"].text, e.line);
+    EXPECT_FALSE(dump["volume"]["lineShown"].boolean) << "a second has passed since the key";
+    EXPECT_NEAR(dump["masterGain"].asFloat(), e.gain, 1e-6);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(config)) << "scripted runs keep no settings";
+  std::filesystem::remove_all(config);
+}
+
+// The line in the bottom-left corner: a light band with the level in the game's 16-pixel font,
+// from the key's pass for a second, then gone.
+TEST(GameSound, TheVolumeLineShowsForASecondInTheCorner) {
+  ReplayScript s;
+  s.passes(1).screenshot("before").tap("0xBD").screenshot("shown").passes(90).screenshot("still");
+  s.passes(15).dump("after").screenshot("gone");
+  GameRun run = runReplay(s);
+  auto bandPixels = [&run](const std::string& name, int& light, int& dark) {
+    const Screenshot shot = readScreenshot(run.folder + "/" + name + ".ppm");
+    ASSERT_TRUE(shot.ok()) << name;
+    light = dark = 0;
+    // Inside the band: 8 px from the corner, 16 px high, as wide as "volume 9 / 10".
+    for (int y = 8; y < 24; ++y) {
+      for (int x = 8; x < 8 + 80; ++x) {
+        const unsigned char* p = shot.at(x, y);
+        const int least = std::min({p[0], p[1], p[2]}), most = std::max({p[0], p[1], p[2]});
+        light += least > 200;
+        dark += most < 60;
+      }
+    }
+  };
+  int light = 0, dark = 0;
+  bandPixels("before", light, dark);
+  EXPECT_EQ(light + dark, 0) << "no band before a key";
+  for (const char* name : {"shown", "still"}) {
+    SCOPED_TRACE(name);
+    bandPixels(name, light, dark);
+    EXPECT_GT(light, 400) << "the band";
+    EXPECT_GT(dark, 80) << "the glyphs";
+  }
+  bandPixels("gone", light, dark);
+  EXPECT_EQ(light + dark, 0);
+  EXPECT_EQ(run.dump("after")["volume"]["line"].text, "volume 9 / 10");
 }
