@@ -97,7 +97,6 @@ TEST(CommandLine, HelpNamesEveryKey) {
     EXPECT_EQ(line.text.rfind(USAGE, 0), 0u) << line.text;
     for (const char* key : {"arrows", "Space", "Escape", "Return", "F1 ", "F5 ", "F6 ", "F11 "}) {
       EXPECT_NE(line.text.find(key), std::string::npos) << key << " missing from\n" << line.text;
-      }
     }
   }
 }
