@@ -135,7 +135,14 @@ class DemoTest : public ::testing::Test {
     }
     recording_ = std::make_unique<ReplayRun>(ReplayRun::inNewFolder());
     demo_ = recording_->path("game.demo");
+    // On a machine starting many displays at once, now and then a display stops answering
+    // before the game connects: the game then ends at once, and a fresh display is tried once.
     recordStatus_ = record(demo_, recording_->path("stderr.txt"));
+    if (recordStatus_ == NO_WINDOW) {
+      display_ = std::make_unique<PrivateDisplay>();
+      if (!display_->start(1024, 768, false)) return;
+      recordStatus_ = record(demo_, recording_->path("stderr.txt"));
+    }
   }
 
   static void TearDownTestSuite() {
@@ -159,27 +166,34 @@ class DemoTest : public ::testing::Test {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    bool shown = waitUntil([] {
-      return std::system("xdotool search --onlyvisible --class ironflag >/dev/null 2>&1") == 0;
+    int wstatus = 0;
+    int status = -1;
+    bool ended = false;
+    auto hasEnded = [&] {
+      if (!ended && waitpid(pid, &wstatus, WNOHANG) == pid) {
+        ended = true;
+        status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+      }
+      return ended;
+    };
+    bool shown = waitUntil([&] {
+      return hasEnded() ||
+             std::system("xdotool search --onlyvisible --class ironflag >/dev/null 2>&1") == 0;
     });
+    shown = shown && !ended;
     if (shown) {
       pause(500);
       play();
     }
-    kill(pid, SIGTERM);
-    int wstatus = 0;
-    int status = -1;
-    bool ended = waitUntil([&] {
-      if (waitpid(pid, &wstatus, WNOHANG) != pid) return false;
-      status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-      return true;
-    });
-    if (!ended) {
+    if (!ended) kill(pid, SIGTERM);  // a reaped process's number may be another's by now
+    if (!waitUntil(hasEnded)) {
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);
     }
-    return shown ? status : -2;
+    return shown ? status : NO_WINDOW;
   }
+
+  static constexpr int NO_WINDOW = -2;
 
   static std::unique_ptr<PrivateDisplay> display_;
   static std::unique_ptr<ReplayRun> recording_;
