@@ -2,6 +2,8 @@
 // hands it to runApplication (or to the replay runner), so the shell names no application.
 #pragma once
 
+#include <cstdint>
+
 class JsonWriter;
 
 struct zoApplication {
@@ -13,6 +15,13 @@ struct zoApplication {
   void (*tearDown)();
   // Adds the application's keys to a scripted run's state dump; may be null.
   void (*writeDump)(JsonWriter& writer);
+  // The name of the application's desktop entry without ".desktop", which its window carries as
+  // class and application id so that a desktop can match the two; null for a tool that has no
+  // entry.
+  const char* desktopId = nullptr;
+  // The hash of the application's whole state that demos check; null: the application has none
+  // and every check compares 0.
+  uint64_t (*stateHash)() = nullptr;
 };
 
 // Start-up, main loop and shut-down in their fixed order; returns the process's exit status.

@@ -6,15 +6,18 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
-    "                [--help] [--version]\n";
+    "                [--record-demo FILE | --play-demo FILE] [-h | --help] [--version]\n";
 // --help adds the controls, keyboard and game controller, to the usage line.
 constexpr const char* CONTROLS =
     "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
-    "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder); on the menus\n"
-    "the arrows move between the buttons and Return or Space presses one (A); - and = lower and\n"
-    "raise the volume (left shoulder, left trigger), M mutes and unmutes\n"
+    "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder), F1 plays the\n"
+    "stage-up sound, F6 skips to the next stage; on the menus the arrows move between the\n"
+    "buttons and Return or Space presses one (A); - and = lower and raise the volume (left\n"
+    "shoulder, left trigger), M mutes and unmutes\n"
     "settings: $XDG_CONFIG_HOME/ironflag/settings.ini (~/.config/ironflag/settings.ini), kept\n"
-    "when the game closes; the options above win over it for one run\n";
+    "when the game closes; the options above win over it for one run\n"
+    "--record-demo FILE writes the game as you play it to FILE; --play-demo FILE shows it again\n"
+    "(Escape ends it, F11 full screen); ironflag-replay FILE checks it on a virtual clock\n";
 
 CommandLine answer(int exitCode, bool onStandardError, std::string text) {
   CommandLine result;
@@ -31,17 +34,17 @@ const char* ironflagVersion() {
   return IRONFLAG_VERSION;
 }
 
+// Every argument is checked before anything is answered, so that "--version extra" is the usage
+// error it looks like rather than a version line.
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine options;
+  const char* question = nullptr;  // the first --help or --version
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    if (std::strcmp(argument, "--help") == 0) {
-      return answer(0, false, std::string(USAGE) + CONTROLS);
-    }
-    if (std::strcmp(argument, "--version") == 0) {
-      return answer(0, false, std::string("ironflag ") + ironflagVersion() + "\n");
-    }
-    if (std::strcmp(argument, "--vsync") == 0) {
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
+        std::strcmp(argument, "--version") == 0) {
+      if (question == nullptr) question = argument;
+    } else if (std::strcmp(argument, "--vsync") == 0) {
       options.swapInterval = 1;
       options.swapIntervalGiven = true;
     } else if (std::strcmp(argument, "--no-vsync") == 0) {
@@ -53,10 +56,26 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       options.fullscreen = 1;
     } else if (std::strcmp(argument, "--no-settings") == 0) {
       options.noSettings = true;
+    } else if (std::strcmp(argument, "--record-demo") == 0 ||
+               std::strcmp(argument, "--play-demo") == 0) {
+      bool recording = argument[2] == 'r';
+      if (i + 1 == argc || argv[i + 1][0] == '\0') {
+        return answer(2, true, std::string("ironflag: ") + argument + " needs a FILE\n" + USAGE);
+      }
+      (recording ? options.recordDemo : options.playDemo) = argv[++i];
     } else {
       const char* what = argument[0] == '-' ? "unknown option" : "unexpected argument";
       return answer(2, true, std::string("ironflag: ") + what + " '" + argument + "'\n" + USAGE);
     }
   }
-  return options;
+  if (!options.recordDemo.empty() && !options.playDemo.empty()) {
+    return answer(
+        2, true,
+        std::string("ironflag: --record-demo and --play-demo exclude each other\n") + USAGE);
+  }
+  if (question == nullptr) return options;
+  if (std::strcmp(question, "--version") == 0) {
+    return answer(0, false, std::string("ironflag ") + ironflagVersion() + "\n");
+  }
+  return answer(0, false, std::string(USAGE) + CONTROLS);
 }

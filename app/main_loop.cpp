@@ -9,6 +9,7 @@
 #include "app/platform/platform.h"
 #include "app/settings_session.h"
 #include "app/window.h"
+#include "audio/audio.h"
 #include "signals/signals.h"
 
 namespace {
@@ -90,6 +91,7 @@ int runMainLoop() {
     }
     updateClock(gPlatform->timeGetTime());
     runFrame();
+    keepAudioDevice();
     gPlatform->sleep(PASS_SLEEP_MS);
     if (quit) break;
   }

@@ -3,12 +3,16 @@
 // Index
 //   Module state
 //   Device and sources   initAudio, initAudioOnDevice, shutdownAudio, master gain
+//   A lost device        keepAudioDevice
 //   Loading              whole-file read, frame alignment
 //   zoSound              play, setLooping, queryState
 //   Play log
 #include "audio/audio.h"
 
+#include <AL/alext.h>
+
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +21,7 @@
 
 #include "base/whole_file.h"
 
+#include "audio/music.h"
 #include "audio/wav.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -33,6 +38,29 @@ namespace {
 
 ALCdevice* gDevice = nullptr;
 ALCcontext* gContext = nullptr;
+
+// Every sound alive, so that a new device gets their buffers again; a sound beyond the capacity
+// is still played, it only stays silent on a device opened after a lost one.
+constexpr int LIVE_SOUND_CAPACITY = 256;
+zoSound* gLiveSounds[LIVE_SOUND_CAPACITY];
+int gLiveSoundCount = 0;
+
+void addLiveSound(zoSound* sound) {
+  if (gLiveSoundCount < LIVE_SOUND_CAPACITY) gLiveSounds[gLiveSoundCount++] = sound;
+}
+
+void removeLiveSound(zoSound* sound) {
+  for (int i = 0; i < gLiveSoundCount; ++i) {
+    if (gLiveSounds[i] != sound) continue;
+    gLiveSounds[i] = gLiveSounds[--gLiveSoundCount];
+    return;
+  }
+}
+
+// A lost device and when the next attempt to open one again is due.
+bool gDeviceLost = false;
+float gGainOfLostDevice = 1.0f;  // the master gain the lost device had, for the next one
+std::chrono::steady_clock::time_point gNextReopen;
 
 zoSoundPlay gPlayLog[SOUND_LOG_CAPACITY];
 int gPlayLogNext = 0;   // slot the next play is written to
@@ -82,6 +110,7 @@ void initAudio() {
 void initAudioOnDevice(ALCdevice* device, const ALCint* contextAttributes) {
   gDevice = device;
   gContext = nullptr;
+  gDeviceLost = false;
   if (gDevice != nullptr) {
     gContext = alcCreateContext(gDevice, contextAttributes);
     alcMakeContextCurrent(gContext);
@@ -124,6 +153,65 @@ float masterGain() {
   ALfloat gain = 1.0f;
   alGetListenerf(AL_GAIN, &gain);
   return gain;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A lost device
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+bool deviceDisconnected() {
+  if (gDevice == nullptr || !alcIsExtensionPresent(gDevice, "ALC_EXT_disconnect")) return false;
+  ALCint connected = 1;
+  alcGetIntegerv(gDevice, ALC_CONNECTED, 1, &connected);
+  return connected == 0;
+}
+
+// The sounds' buffers belong to the lost device: they go with it and are made again on the next.
+void closeLostDevice() {
+  gGainOfLostDevice = masterGain();
+  for (int i = 0; i < gLiveSoundCount; ++i) {
+    alDeleteBuffers(1, &gLiveSounds[i]->buffer);
+    gLiveSounds[i]->buffer = 0;
+  }
+  shutdownAudio();
+}
+
+bool reopenDevice() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (device == nullptr) return false;
+  // The play log goes on across the new device.
+  const int logNext = gPlayLogNext, logCount = gPlayLogCount;
+  initAudioOnDevice(device);
+  gPlayLogNext = logNext;
+  gPlayLogCount = logCount;
+  setMasterGain(gGainOfLostDevice);
+  for (int i = 0; i < gLiveSoundCount; ++i) gLiveSounds[i]->uploadBuffer();
+  restoreMusic();
+  return true;
+}
+
+}  // namespace
+
+void keepAudioDevice() {
+  using Clock = std::chrono::steady_clock;
+  if (!gDeviceLost) {
+    if (!deviceDisconnected()) {
+      noteMusicPosition();
+      return;
+    }
+    std::fprintf(stderr, "ironflag: the sound output was lost; trying to open it again\n");
+    closeLostDevice();
+    gDeviceLost = true;
+    gNextReopen = Clock::now();
+  }
+  if (Clock::now() < gNextReopen) return;
+  gNextReopen = Clock::now() + std::chrono::milliseconds(AUDIO_REOPEN_INTERVAL_MS);
+  if (reopenDevice()) gDeviceLost = false;
+}
+
+bool audioDeviceLost() {
+  return gDeviceLost;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,9 +260,11 @@ zoSound::zoSound(const char* path, int frequency, ALenum format)
     : frequency(frequency), format(format) {
   assert(path != nullptr && "zoSound needs a file name");
   loadSound(path);
+  addLiveSound(this);
 }
 
 zoSound::~zoSound() {
+  removeLiveSound(this);
   unloadSound();
 }
 
@@ -183,8 +273,18 @@ void zoSound::loadSound(const char* path) {
   const std::vector<uint8_t> bytes = readSoundFile(path);
   zoWavSamples samples = parseWav(bytes.data(), bytes.size());
   size_t length = samples.size - samples.size % bytesPerFrame(format);
+  try {
+    samples_.assign(samples.data, samples.data + length);
+  } catch (const std::bad_alloc&) {
+    std::exit(1);
+  }
+  uploadBuffer();
+}
+
+void zoSound::uploadBuffer() {
   alGenBuffers(1, &buffer);
-  alBufferData(buffer, format, samples.data, static_cast<ALsizei>(length), frequency);
+  alBufferData(buffer, format, samples_.empty() ? nullptr : samples_.data(),
+               static_cast<ALsizei>(samples_.size()), frequency);
 }
 
 void zoSound::unloadSound() {

@@ -12,6 +12,7 @@
 #include <AL/alc.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "signals/signals.h"
 
@@ -49,6 +50,15 @@ void shutdownAudio();
 void setMasterGain(float gain);
 float masterGain();
 
+// Run once per pass of the main loop. OpenAL Soft marks a device disconnected (ALC_EXT_disconnect)
+// when its backend loses the output, as when the sound server ends or restarts; from then on
+// nothing is heard. The loss is told on one line of standard error and the device closed; then,
+// at most once every AUDIO_REOPEN_INTERVAL_MS, the default output device is opened again and
+// the sources, every live sound's buffer and the music, from where it was, are restored.
+void keepAudioDevice();
+constexpr uint32_t AUDIO_REOPEN_INTERVAL_MS = 1000;
+bool audioDeviceLost();  // lost and not opened again yet
+
 // ---------------------------------------------------------------------------------------------
 // zoSound
 // ---------------------------------------------------------------------------------------------
@@ -77,9 +87,14 @@ class zoSound : public zoSlotOwner {
   bool looping = false;
   char fileName[SOUND_FILE_NAME_CAPACITY] = {};  // without folder; cut to fit
 
+  // Fills a new buffer with the samples again, on the device opened after a lost one.
+  void uploadBuffer();
+
  private:
   void loadSound(const char* path);
   void unloadSound();
+
+  std::vector<uint8_t> samples_;  // kept for uploadBuffer
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -18,3 +18,8 @@ void playMusicQueue(const zoSound& intro, const zoSound& loop, int loopRepeats, 
 void stopMusic();
 // Without an audio context: an initial, empty source.
 zoMusicQueue musicQueue();
+
+// For the audio device's recovery (audio.cpp): where the music queue stands, read while the
+// device works, and the same queue started again at that place on a new device.
+void noteMusicPosition();
+void restoreMusic();

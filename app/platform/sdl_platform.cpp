@@ -13,7 +13,9 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <cstdio>
@@ -237,10 +239,31 @@ void screenDrivers(char* list, size_t capacity) {
   }
 }
 
+// Xlib calls this when the connection to the X server breaks: the server ended or was killed.
+// Its default handler calls exit(), and what exit() runs (destructors, the window's teardown)
+// would talk to the dead server again; SDL's window teardown then waits for an answer for ever.
+// Nothing can be shown any more, so the process says so on one line and ends at once.
+int onDisplayConnectionLost(Display*) {
+  std::fflush(stdout);
+  static const char line[] = "ironflag: lost the connection to the display\n";
+  ssize_t wrote = write(STDERR_FILENO, line, sizeof line - 1);
+  (void)wrote;
+  _exit(1);
+}
+
 }  // namespace
+
+void SdlPlatform::setDesktopId(const char* id) {
+  std::snprintf(desktopId_, sizeof desktopId_, "%s", id != nullptr ? id : "");
+}
 
 bool SdlPlatform::ensureVideo() {
   if (videoReady_) return true;
+  // SDL 2 reads the class and the application id from its environment when video starts.
+  if (desktopId_[0] != '\0') {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", desktopId_, 1);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopId_, 1);
+  }
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (requested == nullptr || requested[0] == '\0') {
     char drivers[256];
@@ -256,6 +279,9 @@ bool SdlPlatform::ensureVideo() {
     return false;
   }
   videoReady_ = true;
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    XSetIOErrorHandler(onDisplayConnectionLost);
+  }
   // Without the game-controller layer the game still runs, from the keyboard.
   if (takesRealInput()) controllers_.start();
   return true;
@@ -451,7 +477,12 @@ int SdlPlatform::getDisplayRects(ScreenRect* rects, int capacity) {
 // Sizes: frame, settling, size messages
 // ---------------------------------------------------------------------------------------------
 // A window manager tells the frame's size some time after the window is first shown; without
-// one there is no frame. The first question therefore waits a little for the answer.
+// one there is no frame. The first question therefore waits a little for the answer. A window
+// that gets its frame back after full screen reads as frameless until the window manager has
+// framed it again, and SDL, which moves a window by its frame's corner, would misplace it by the
+// frame as well: the answer is waited for, with a bound, and the frame the window had before
+// stands for it if none comes. Otherwise restoring an outer rectangle would move the window and
+// enlarge its client area by the frame on every round trip.
 void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   left = top = right = bottom = 0;
   if (!window_ || !(window_->style & WS_CAPTION)) return;
@@ -460,8 +491,25 @@ void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
     if (SDL_GetWindowBordersSize(window_->sdl, &top, &left, &bottom, &right) != 0) {
       left = top = right = bottom = 0;
     }
-    bool known = left + top + right + bottom > 0;
-    if (known || framesAsked_ || SDL_GetTicks() - start > FRAME_WAIT_MS) break;
+    if (left + top + right + bottom > 0) {
+      knownFrame_[0] = left;
+      knownFrame_[1] = top;
+      knownFrame_[2] = right;
+      knownFrame_[3] = bottom;
+      frameKnown_ = true;
+      break;
+    }
+    // SDL places the window by its frame, so the real frame is worth its wait; only when it
+    // does not come does the one it had before stand in.
+    bool waited = SDL_GetTicks() - start > SIZE_SETTLE_MS;
+    if (frameKnown_ && waited) {
+      left = knownFrame_[0];
+      top = knownFrame_[1];
+      right = knownFrame_[2];
+      bottom = knownFrame_[3];
+      break;
+    }
+    if (!frameKnown_ && (framesAsked_ || SDL_GetTicks() - start > FRAME_WAIT_MS)) break;
     SDL_Delay(1);
     SDL_PumpEvents();
   }
@@ -472,6 +520,7 @@ void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
 // negative), then tells the window procedure the size if it changed.
 void SdlPlatform::settleClientSize(int wantWidth, int wantHeight) {
   if (!window_) return;
+  clampToDrawableLimit(wantWidth, wantHeight);
   int width, height;
   uint32_t start = SDL_GetTicks();
   for (;;) {
@@ -489,6 +538,7 @@ void SdlPlatform::settleClientSize(int wantWidth, int wantHeight) {
 
 bool SdlPlatform::takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message) {
   if (!window_) return false;
+  shrinkToDrawableLimit(width, height);
   if (width == window_->deliveredWidth && height == window_->deliveredHeight) return false;
   window_->deliveredWidth = width;
   window_->deliveredHeight = height;
@@ -499,6 +549,29 @@ bool SdlPlatform::takeSizeMessage(int width, int height, uintptr_t kind, Platfor
   return true;
 }
 
+// Whether the size was beyond what the context can draw; it is made to fit.
+bool SdlPlatform::clampToDrawableLimit(int& width, int& height) const {
+  bool tooWide = maxClientWidth_ > 0 && width > maxClientWidth_;
+  bool tooHigh = maxClientHeight_ > 0 && height > maxClientHeight_;
+  if (tooWide) width = maxClientWidth_;
+  if (tooHigh) height = maxClientHeight_;
+  return tooWide || tooHigh;
+}
+
+// A client area beyond what the context can draw, set from outside, is sized back to the limit
+// before anything is drawn at its size; width and height become the size the window then has.
+void SdlPlatform::shrinkToDrawableLimit(int& width, int& height) {
+  if (!clampToDrawableLimit(width, height)) return;
+  SDL_SetWindowSize(window_->sdl, width, height);
+  int realWidth, realHeight;
+  uint32_t start = SDL_GetTicks();
+  do {
+    SDL_PumpEvents();
+    SDL_GetWindowSize(window_->sdl, &realWidth, &realHeight);
+  } while ((realWidth != width || realHeight != height) &&
+           SDL_GetTicks() - start <= SIZE_SETTLE_MS);
+}
+
 void SdlPlatform::deliverSizeNow(int width, int height, uintptr_t kind) {
   PlatformMessage message;
   if (takeSizeMessage(width, height, kind, message)) dispatchMessage(message);
@@ -506,6 +579,7 @@ void SdlPlatform::deliverSizeNow(int width, int height, uintptr_t kind) {
 
 void SdlPlatform::resizeClient(int width, int height) {
   if (!window_) return;
+  clampToDrawableLimit(width, height);
   if (width > 0 && height > 0) {
     SDL_SetWindowSize(window_->sdl, width, height);
     int realWidth, realHeight;
@@ -522,6 +596,28 @@ void SdlPlatform::resizeClient(int width, int height) {
 void SdlPlatform::clientOrigin(int& x, int& y) const {
   x = y = 0;
   if (window_) SDL_GetWindowPosition(window_->sdl, &x, &y);
+}
+
+void SdlPlatform::setRealFullscreen(bool on) {
+  if (!window_ || on == realFullscreen_) return;
+  SDL_Window* sdl = window_->sdl;
+  realFullscreen_ = on;
+  if (on) {
+    SDL_GetWindowPosition(sdl, &realSavedX_, &realSavedY_);
+    SDL_GetWindowSize(sdl, &realSavedWidth_, &realSavedHeight_);
+    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(sdl, 0);
+  SDL_SetWindowSize(sdl, realSavedWidth_, realSavedHeight_);
+  SDL_SetWindowPosition(sdl, realSavedX_, realSavedY_);
+  uint32_t start = SDL_GetTicks();
+  int width, height;
+  do {
+    SDL_PumpEvents();
+    SDL_GetWindowSize(sdl, &width, &height);
+  } while ((width != realSavedWidth_ || height != realSavedHeight_) &&
+           SDL_GetTicks() - start <= SIZE_SETTLE_MS);
 }
 
 void SdlPlatform::drawableSize(int& width, int& height) const {
@@ -561,10 +657,28 @@ GlContext SdlPlatform::createGlContext(DeviceContext deviceContext) {
     std::snprintf(error_, sizeof error_, "%s", SDL_GetError());
     return nullptr;
   }
+  limitClientSize(deviceContext->sdl);
   // Mesa's software rasteriser reads the drawable's size again only after a swap. One swap of
   // the still empty window here lets the first frame see the size the window has by then.
   SDL_GL_SwapWindow(deviceContext->sdl);
   return static_cast<GlContext>(context);
+}
+
+// The largest client area the new (current) context can draw: its viewport limit, and the
+// largest texture, since the game keeps a copy of the frame's still layers in one. A larger
+// drawable is more than the driver can render (Mesa's software rasteriser crashes on a
+// 32767 x 32767 window). Sizes this program asks for SDL keeps within the maximum; a window
+// manager keeps the user's within it too, and without one the size messages take a larger size
+// set from outside back (takeSizeMessage).
+void SdlPlatform::limitClientSize(SDL_Window* sdl) {
+  GLint viewport[2] = {0, 0}, texture = 0;
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  maxClientWidth_ = viewport[0] < texture ? viewport[0] : texture;
+  maxClientHeight_ = viewport[1] < texture ? viewport[1] : texture;
+  if (maxClientWidth_ > 0 && maxClientHeight_ > 0) {
+    SDL_SetWindowMaximumSize(sdl, maxClientWidth_, maxClientHeight_);
+  }
 }
 
 bool SdlPlatform::makeCurrent(DeviceContext deviceContext, GlContext context) {
@@ -613,9 +727,11 @@ void SdlPlatform::sleep(uint32_t ms) {
 // ---------------------------------------------------------------------------------------------
 // Message queue
 // ---------------------------------------------------------------------------------------------
-bool SdlPlatform::queueMessage(const PlatformMessage& message) {
+bool SdlPlatform::queueMessage(const PlatformMessage& message, bool outside) {
   if (queueCount_ == MESSAGE_QUEUE_CAPACITY) return false;
-  queue_[(queueHead_ + queueCount_) % MESSAGE_QUEUE_CAPACITY] = message;
+  int at = (queueHead_ + queueCount_) % MESSAGE_QUEUE_CAPACITY;
+  queue_[at] = message;
+  queueOutside_[at] = outside;
   ++queueCount_;
   return true;
 }
@@ -624,6 +740,7 @@ bool SdlPlatform::queueMessageFirst(const PlatformMessage& message) {
   if (queueCount_ == MESSAGE_QUEUE_CAPACITY) return false;
   queueHead_ = (queueHead_ + MESSAGE_QUEUE_CAPACITY - 1) % MESSAGE_QUEUE_CAPACITY;
   queue_[queueHead_] = message;
+  queueOutside_[queueHead_] = false;
   ++queueCount_;
   return true;
 }
@@ -631,6 +748,7 @@ bool SdlPlatform::queueMessageFirst(const PlatformMessage& message) {
 bool SdlPlatform::popQueued(PlatformMessage& message) {
   if (queueCount_ == 0) return false;
   message = queue_[queueHead_];
+  lastFromOutside_ = queueOutside_[queueHead_];
   queueHead_ = (queueHead_ + 1) % MESSAGE_QUEUE_CAPACITY;
   --queueCount_;
   return true;
@@ -641,7 +759,10 @@ bool SdlPlatform::peekMessage(PlatformMessage& message) {
   if (!videoReady_) return false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (convertEvent(event, message)) return true;
+    if (convertEvent(event, message)) {
+      lastFromOutside_ = true;
+      return true;
+    }
     if (popQueued(message)) return true;
   }
   return false;
@@ -659,7 +780,7 @@ void SdlPlatform::queueText(const char* utf8) {
     message.message = WM_CHAR;
     message.wParam = static_cast<uintptr_t>(code);
     message.lParam = 1;
-    queueMessage(message);
+    queueMessage(message, true);
   }
 }
 
@@ -672,7 +793,7 @@ void SdlPlatform::queueKeyChanges(const KeyChanges& changes) {
     message.message = change.down ? WM_KEYDOWN : WM_KEYUP;
     message.wParam = static_cast<uintptr_t>(change.key);
     message.lParam = packKeyState(0, !change.down || change.repeat, !change.down);
-    queueMessage(message);
+    queueMessage(message, true);
   }
 }
 
@@ -694,6 +815,11 @@ bool SdlPlatform::convertKey(const SDL_Event& event, PlatformMessage& message) {
 bool SdlPlatform::convertEvent(const SDL_Event& event, PlatformMessage& message) {
   if (!window_) return false;
   if (event.type == SDL_WINDOWEVENT) {
+    // A backend that takes no real sizes still hears of the close request below.
+    if (!takesRealSizes() && event.window.event != SDL_WINDOWEVENT_CLOSE) {
+      watchRealEvent(event);
+      return false;
+    }
     int width, height;
     SDL_GetWindowSize(window_->sdl, &width, &height);
     switch (event.window.event) {
@@ -711,7 +837,10 @@ bool SdlPlatform::convertEvent(const SDL_Event& event, PlatformMessage& message)
         return false;
     }
   }
-  if (!takesRealInput()) return false;
+  if (!takesRealInput()) {
+    watchRealEvent(event);
+    return false;
+  }
   KeyChanges changes;
   if (controllers_.handleEvent(event, changes)) {
     queueKeyChanges(changes);

@@ -8,6 +8,7 @@
 #include "app/platform/sdl_controllers.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 class SdlPlatform : public Platform {
  public:
@@ -62,9 +63,17 @@ class SdlPlatform : public Platform {
   bool getOpenFileName(char* buffer, int capacity) override;
   const char* lastError() override;
 
+  // The name of the desktop entry the window belongs to, without ".desktop": given to the window
+  // as its class (X11) and application id (Wayland), so that a desktop shows the entry's name
+  // and icon for it. Takes effect for a window made afterwards; empty or null keeps SDL's
+  // default, the executable's name.
+  void setDesktopId(const char* id);
+
  protected:
-  // Messages posted or queued by the backend, fetched before the real events.
-  bool queueMessage(const PlatformMessage& message);
+  // Messages posted or queued by the backend, fetched before the real events. An outside
+  // message is one the world sent (a key, a click, a size from the window manager), as opposed
+  // to one the program made itself (its quit request, a translated character).
+  bool queueMessage(const PlatformMessage& message, bool outside = false);
   bool queueMessageFirst(const PlatformMessage& message);
   // The one window, or null before createWindow.
   WindowHandle window() const { return window_; }
@@ -75,8 +84,18 @@ class SdlPlatform : public Platform {
   void clientOrigin(int& x, int& y) const;
   // Pixel size of the window's OpenGL drawable.
   void drawableSize(int& width, int& height) const;
+  // Whether the message peekMessage returned last came from outside the program.
+  bool lastMessageFromOutside() const { return lastFromOutside_; }
   // Whether real keyboard, mouse and close events reach the queue.
   virtual bool takesRealInput() const { return true; }
+  // Whether size changes the window manager makes reach the queue.
+  virtual bool takesRealSizes() const { return true; }
+  // Sees each real event that does not reach the queue, in a backend without real input.
+  virtual void watchRealEvent(const SDL_Event&) {}
+  // Full screen of the real window only, which the program is not told about; leaving it puts
+  // the window back at the place and size it had, so that what the program asks of the window
+  // afterwards finds it as it left it.
+  void setRealFullscreen(bool on);
 
  private:
   bool ensureVideo();
@@ -89,14 +108,27 @@ class SdlPlatform : public Platform {
   void settleClientSize(int wantWidth, int wantHeight);
   bool takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message);
   void deliverSizeNow(int width, int height, uintptr_t kind);
+  void limitClientSize(SDL_Window* sdl);
+  bool clampToDrawableLimit(int& width, int& height) const;
+  void shrinkToDrawableLimit(int& width, int& height);
 
   bool videoReady_ = false;
   bool framesAsked_ = false;
+  int maxClientWidth_ = 0;  // what the OpenGL context can draw; 0 before it exists
+  int maxClientHeight_ = 0;
+  // The frame last reported while the window had one (left, top, right, bottom); see frameSizes.
+  int knownFrame_[4] = {};
+  bool frameKnown_ = false;
+  char desktopId_[128] = {};
   WindowProcedure classProcedure_ = nullptr;
   char className_[64] = {};
   WindowHandle window_ = nullptr;
   SdlControllers controllers_;
   PlatformMessage queue_[MESSAGE_QUEUE_CAPACITY];
+  bool queueOutside_[MESSAGE_QUEUE_CAPACITY] = {};
+  bool lastFromOutside_ = false;
+  bool realFullscreen_ = false;
+  int realSavedX_ = 0, realSavedY_ = 0, realSavedWidth_ = 0, realSavedHeight_ = 0;
   int queueHead_ = 0;
   int queueCount_ = 0;
   char error_[256] = {};

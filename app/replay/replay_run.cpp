@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "app/main_loop.h"
 #include "app/platform/media_folder.h"
+#include "app/replay/demo.h"
 #include "app/replay/replay_script.h"
 #include "app/replay/scripted_platform.h"
 #include "app/replay/shell_dump.h"
@@ -32,6 +34,9 @@ void writeReplayDump(FILE* out) {
   writeShellDump(writer);
   writeAudioDump(writer);
   if (gReplayedApplication->writeDump) gReplayedApplication->writeDump(writer);
+  if (gReplayedApplication->stateHash) {
+    writer.field("hash", formatStateHash(gReplayedApplication->stateHash()).c_str());
+  }
   writer.endObject();
 }
 
@@ -56,31 +61,35 @@ void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
 
 }  // namespace
 
-int runReplay(const char* scriptPath, const zoApplication& application) {
+int loadReplayScript(const char* path, const char* program, std::vector<ReplayCommand>& commands) {
   std::string text;
-  if (!readScript(scriptPath, text)) {
-    std::fprintf(stderr, "ironflag-replay: cannot read %s: %s\n", scriptPath, std::strerror(errno));
+  if (!readScript(path, text)) {
+    std::fprintf(stderr, "%s: cannot read %s: %s\n", program, path, fileErrorText(errno));
     return 2;
   }
-  std::vector<ReplayCommand> commands;
+  dropUnfinishedDemoLine(text);
   std::string error;
-  if (!parseReplayScript(text, scriptPath, commands, error)) {
+  if (!parseReplayScript(text, path, commands, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
   anchorOutputPaths(commands);
-  if (!enterGameFolder(executablePath())) return 1;
+  return 0;
+}
 
-  static ScriptedPlatform platform(std::move(commands));
+int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& application,
+                           bool loopbackSound) {
+  platform.setDesktopId(application.desktopId);
   gPlatform = &platform;
   gScriptedPlatform = &platform;
   gReplayedApplication = &application;
   gReplayDumpHook = writeReplayDump;
+  gReplayHashHook = application.stateHash;
   // Play log stamps: the virtual time at which the sound enters the mix. In a key handler that
   // is one step past gTimeMs, which the pass updates only after its messages.
   gAudioLogClock = [] { return gPlatform->tickCount() - gStartStampMs; };
   // Sound on the virtual clock: the loopback device, which the passes mix and record.
-  gOutputDeviceOpener = openLoopbackDevice;
+  if (loopbackSound) gOutputDeviceOpener = openLoopbackDevice;
   runApplication(application);
 
   if (platform.commandsNotRun() > 0) {
@@ -88,5 +97,18 @@ int runReplay(const char* scriptPath, const zoApplication& application) {
                  "ironflag-replay: the main loop ended before line %d; %zu commands not run\n",
                  platform.firstLineNotRun(), platform.commandsNotRun());
   }
-  return platform.runFailed() ? 1 : 0;
+  const int status = platform.runFailed() ? 1 : 0;
+  gScriptedPlatform = nullptr;
+  gPlatform = nullptr;
+  return status;
+}
+
+int runReplay(const char* scriptPath, const zoApplication& application) {
+  std::vector<ReplayCommand> commands;
+  int refused = loadReplayScript(scriptPath, "ironflag-replay", commands);
+  if (refused != 0) return refused;
+  if (!enterGameFolder(executablePath())) return 1;
+  // Owned for the run, not a static, whose destructor would run inside exit().
+  auto platform = std::make_unique<ScriptedPlatform>(std::move(commands));
+  return runScriptedApplication(*platform, application, true);
 }

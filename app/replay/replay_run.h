@@ -1,7 +1,22 @@
 // The ironflag-replay runner: an application on the virtual clock with input from a script.
 #pragma once
 
+#include <vector>
+
+#include "app/replay/replay_script.h"
+
 struct zoApplication;
+class ScriptedPlatform;
+
+// Reads and checks the script at path; 0 when it holds commands, else the exit status after the
+// line that says why (program names the reader in it). A demo cut short loses its unfinished
+// last line. Output files are anchored to the working directory.
+int loadReplayScript(const char* path, const char* program, std::vector<ReplayCommand>& commands);
+
+// Runs the application on platform (the sound on the loopback device when asked) and returns
+// the exit status: 1 when the run failed or a check found another state.
+int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& application,
+                           bool loopbackSound);
 
 // Reads and checks the script (a malformed one is reported as SCRIPT:LINE: what is wrong, exit
 // status 2), then runs the application on the scripted backend. Returns the exit status.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "app/platform/keycodes.h"
@@ -132,6 +133,8 @@ const CommandShape kShapes[] = {
     {"dump", ReplayOp::Dump, 1, "FILE", "write the program's state as one JSON object"},
     {"record", ReplayOp::Record, 1, "FILE",
      "from this pass on, write everything mixed to FILE as a WAV"},
+    {"checkhash", ReplayOp::CheckHash, 1, "HEX",
+     "end with status 1 unless the whole state's hash is HEX"},
 };
 
 class LineChecker {
@@ -162,6 +165,31 @@ class LineChecker {
       return false;
     }
     command_.a = code;
+    return true;
+  }
+
+  // 1 to 16 hexadecimal digits, with or without 0x.
+  bool hash(size_t i) {
+    const std::string& token = tokens_[i];
+    size_t at = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X') ? 2 : 0;
+    if (token.size() == at || token.size() - at > 16) {
+      what_ = "checkhash: '" + token + "' is not a hash (1 to 16 hexadecimal digits)";
+      return false;
+    }
+    uint64_t value = 0;
+    for (size_t k = at; k < token.size(); ++k) {
+      char c = token[k];
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+      if (digit < 0) {
+        what_ = "checkhash: '" + token + "' is not a hash (1 to 16 hexadecimal digits)";
+        return false;
+      }
+      value = (value << 4) | static_cast<uint64_t>(digit);
+    }
+    command_.hash = value;
     return true;
   }
 
@@ -212,6 +240,8 @@ bool checkArguments(const std::vector<std::string>& tokens, ReplayCommand& comma
     case ReplayOp::Record:
       command.text = tokens[1];
       return true;
+    case ReplayOp::CheckHash:
+      return check.hash(1);
     case ReplayOp::Close:
     case ReplayOp::Type:
       return true;
@@ -290,6 +320,12 @@ bool parseReplayScript(const std::string& text, const char* scriptName,
     if (has) commands.push_back(command);
   }
   return true;
+}
+
+std::string formatStateHash(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
 
 std::string replayUsage() {

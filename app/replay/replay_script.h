@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ enum class ReplayOp {
   Screenshot,  // text = file
   Dump,        // text = file
   Record,      // text = file
+  CheckHash,   // hash = the expected hash of the whole state
 };
 
 // Commands whose argument names a file the run writes.
@@ -44,6 +46,7 @@ struct ReplayCommand {
   int a = 0;
   int b = 0;
   bool right = false;
+  uint64_t hash = 0;
   std::string text;
 };
 
@@ -51,6 +54,9 @@ struct ReplayCommand {
 // "SCRIPT:LINE: what is wrong", with SCRIPT the name given.
 bool parseReplayScript(const std::string& text, const char* scriptName,
                        std::vector<ReplayCommand>& commands, std::string& error);
+
+// The text a checkhash command carries for a hash: 16 lower-case hexadecimal digits.
+std::string formatStateHash(uint64_t hash);
 
 // The key code of a key name or number, or -1.
 int parseReplayKey(const std::string& token);

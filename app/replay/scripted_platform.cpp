@@ -14,9 +14,11 @@
 #include <cstring>
 #include <utility>
 
+#include "app/main_loop.h"
 #include "audio/loopback.h"
 
 void (*gReplayDumpHook)(FILE* out) = nullptr;
+uint64_t (*gReplayHashHook)() = nullptr;
 ScriptedPlatform* gScriptedPlatform = nullptr;
 
 // Real input and close requests never reach a scripted run, so an interrupt (Ctrl-C) must end the
@@ -59,19 +61,20 @@ void ScriptedPlatform::destroyWindow(WindowHandle window) {
 void ScriptedPlatform::continueScript(bool passEnded) {
   if (passEnded && passesLeft_ > 0) --passesLeft_;
   for (;;) {
+    if (ended_) return;
     if (passesLeft_ > 0) return;
     if (running_) {
       if (clock_ - runStart_ < runMs_) return;
       running_ = false;
     }
     if (next_ == commands_.size()) {
-      if (!closeQueued_) {
-        closeQueued_ = true;
-        queueInput(WM_CLOSE, 0, 0);
-      }
+      // A queue the last commands filled takes the close request at the next boundary.
+      if (!closeQueued_) closeQueued_ = queueCloseRequest();
       return;
     }
-    execute(commands_[next_++]);
+    const ReplayCommand& command = commands_[next_++];
+    execute(command);
+    reportDroppedInput(command.line);
   }
 }
 
@@ -84,9 +87,22 @@ void ScriptedPlatform::queueInput(uint32_t message, uintptr_t wParam, intptr_t l
   queued.message = message;
   queued.wParam = wParam;
   queued.lParam = lParam;
-  if (!queueMessage(queued)) {
-    fail(next_ > 0 ? commands_[next_ - 1].line : 0, "message queue full, input dropped");
-  }
+  if (!queueMessage(queued)) ++droppedInput_;
+}
+
+bool ScriptedPlatform::queueCloseRequest() {
+  PlatformMessage close;
+  close.window = window();
+  close.message = WM_CLOSE;
+  return queueMessage(close);
+}
+
+// One line per command, however much of its input the full queue turned away.
+void ScriptedPlatform::reportDroppedInput(int line) {
+  if (droppedInput_ == 0) return;
+  fail(line, "message queue full, " + std::to_string(droppedInput_) +
+                 (droppedInput_ == 1 ? " input message" : " input messages") + " dropped");
+  droppedInput_ = 0;
 }
 
 void ScriptedPlatform::queueMouse(uint32_t message, int x, int y) {
@@ -152,8 +168,29 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
     case ReplayOp::Record:
       startRecording(command.text);
       return true;
+    case ReplayOp::CheckHash:
+      checkHash(command.hash);
+      return true;
   }
   return true;
+}
+
+void ScriptedPlatform::endRun() {
+  if (ended_) return;
+  ended_ = true;
+  passesLeft_ = 0;
+  running_ = false;
+  postQuitMessage(0);
+}
+
+// The pass and the game time name the place in the demo where the states part; the rest of the
+// demo would only show the consequences, so the run ends there.
+void ScriptedPlatform::checkHash(uint64_t expected) {
+  uint64_t actual = gReplayHashHook ? gReplayHashHook() : 0;
+  if (actual == expected) return;
+  std::fprintf(stderr, "demo diverges at pass %u (%u s)\n", passes_, gTimeMs / 1000);
+  runFailed_ = true;
+  endRun();
 }
 
 void ScriptedPlatform::fail(int line, const std::string& what) {
@@ -202,12 +239,25 @@ void ScriptedPlatform::writeScreenshot(const std::string& path) {
     fail(line, "cannot write " + path + ": " + std::strerror(errno));
     return;
   }
-  std::fprintf(out, "P6\n%d %d\n255\n", frameWidth_, frameHeight_);
+  // A write that failed (a full disk) is kept in the stream's error flag, which fclose does not
+  // report: every write is checked, then the flag, then the close.
+  bool written = std::fprintf(out, "P6\n%d %d\n255\n", frameWidth_, frameHeight_) > 0;
   size_t rowBytes = static_cast<size_t>(frameWidth_) * 3;
-  for (int row = frameHeight_ - 1; row >= 0; --row) {
-    std::fwrite(frame_.data() + row * rowBytes, 1, rowBytes, out);
+  for (int row = frameHeight_ - 1; row >= 0 && written; --row) {
+    written = std::fwrite(frame_.data() + row * rowBytes, 1, rowBytes, out) == rowBytes;
   }
-  if (std::fclose(out) != 0) fail(line, "cannot write " + path + ": " + std::strerror(errno));
+  finishOutputFile(out, written, line, path);
+}
+
+void ScriptedPlatform::finishOutputFile(FILE* out, bool written, int line,
+                                        const std::string& path) {
+  bool failed = !written || std::ferror(out);
+  int error = failed ? errno : 0;
+  if (std::fclose(out) != 0 && !failed) {
+    failed = true;
+    error = errno;
+  }
+  if (failed) fail(line, "cannot write " + path + ": " + std::strerror(error != 0 ? error : EIO));
 }
 
 void ScriptedPlatform::writeDump(const std::string& path) {
@@ -222,7 +272,7 @@ void ScriptedPlatform::writeDump(const std::string& path) {
   } else {
     std::fputs("{}\n", out);
   }
-  if (std::fclose(out) != 0) fail(line, "cannot write " + path + ": " + std::strerror(errno));
+  finishOutputFile(out, true, line, path);
 }
 
 // Starting a recording completes the one before it.

@@ -18,6 +18,8 @@ constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 
 // Writes the state dump as one JSON object; set by the runner's main.
 extern void (*gReplayDumpHook)(FILE* out);
+// The hash of the whole state that checkhash compares; null compares 0. Set by the runner.
+extern uint64_t (*gReplayHashHook)();
 
 class ScriptedPlatform : public SdlPlatform {
  public:
@@ -39,16 +41,23 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t passesRun() const { return passes_; }
   // Commands left when the main loop ended before the script did; 0 when it ran to its end.
   // A pass or run command cut short by the end of the loop counts as not run.
-  size_t commandsNotRun() const { return commands_.size() - next_ + (cutShort() ? 1 : 0); }
+  // A run that ended itself (a divergence, or a viewer who stopped watching) leaves none.
+  size_t commandsNotRun() const {
+    if (ended_) return 0;
+    return commands_.size() - next_ + (cutShort() ? 1 : 0);
+  }
   int firstLineNotRun() const {
     if (cutShort()) return commands_[next_ - 1].line;
     return next_ < commands_.size() ? commands_[next_].line : 0;
   }
-  // A screenshot or dump file could not be written, or scripted input did not fit the queue.
+  // A screenshot or dump file could not be written, scripted input did not fit the queue, or a
+  // checkhash found another state.
   bool runFailed() const { return runFailed_; }
 
  protected:
   bool takesRealInput() const override { return false; }
+  // Runs no more of the script and asks the main loop to end after its next pass.
+  void endRun();
 
  private:
   bool cutShort() const { return passesLeft_ > 0 || running_; }
@@ -57,14 +66,19 @@ class ScriptedPlatform : public SdlPlatform {
   void continueScript(bool passEnded);
   bool execute(const ReplayCommand& command);  // false when the command runs passes
   void queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  bool queueCloseRequest();
+  void reportDroppedInput(int line);
   void queueMouse(uint32_t message, int x, int y);
   bool screenshotDueAfterThisPass() const;
   void captureBackBuffer();
   void fail(int line, const std::string& what);
   void writeScreenshot(const std::string& path);
   void writeDump(const std::string& path);
+  // Closes an output file and reports a write that failed, in it or at the close.
+  void finishOutputFile(FILE* out, bool written, int line, const std::string& path);
   void startRecording(const std::string& path);
   void finishRecording();
+  void checkHash(uint64_t expected);
 
   std::vector<ReplayCommand> commands_;
   size_t next_ = 0;
@@ -77,6 +91,8 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t runStart_ = 0;
   uint32_t runMs_ = 0;
   bool closeQueued_ = false;
+  int droppedInput_ = 0;  // input messages of the current command the full queue turned away
+  bool ended_ = false;
   bool runFailed_ = false;
   int recordLine_ = 0;  // of the record command whose file is open; 0 when none is
   std::string recordPath_;

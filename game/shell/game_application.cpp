@@ -3,6 +3,7 @@
 
 #include "base/json_writer.h"
 #include "game/shell/game_dump.h"
+#include "game/shell/game_hash.h"
 #include "game/shell/setup.h"
 #include "game/world/objects.h"
 #include "ui/ui.h"
@@ -27,4 +28,5 @@ void writeGameAndUIDump(JsonWriter& writer) {
 
 }  // namespace
 
-const zoApplication gGameApplication = {setUpGame, tearDownGame, writeGameAndUIDump};
+const zoApplication gGameApplication = {setUpGame, tearDownGame, writeGameAndUIDump,
+                                        IRONFLAG_APP_ID, gameStateHash};

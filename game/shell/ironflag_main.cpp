@@ -1,10 +1,12 @@
-// ironflag: the game on the desktop.
+// ironflag: the game on the desktop; it can also record what is played, and show it again.
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/desktop_run.h"
+#include "app/replay/demo_run.h"
 #include "app/settings_session.h"
+#include "app/window.h"
 #include "game/shell/game_application.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +14,13 @@ int main(int argc, char** argv) {
   if (options.exits) {
     std::fputs(options.text.c_str(), options.onStandardError ? stderr : stdout);
     return options.exitCode;
+  }
+  // A demo starts from the defaults and keeps no settings: what the game does with its window at
+  // start-up must be what a scripted run of the demo does.
+  gSwapIntervalRequest = options.swapInterval;
+  if (!options.playDemo.empty()) return runPlayingDemo(options.playDemo.c_str(), gGameApplication);
+  if (!options.recordDemo.empty()) {
+    return runRecordingDemo(options.recordDemo.c_str(), gGameApplication);
   }
   SettingsRequest settings;
   if (!options.noSettings) {

@@ -17,6 +17,8 @@
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
 #include "game/world/play_state.h"
+#include "game/world/play_step.h"
+#include "game/world/random.h"
 
 int gLives = 0;
 int gGenCountdown = 1;
@@ -125,7 +127,7 @@ void flyBullet(kaBullet* bullet, float v) {
 }  // namespace
 
 void updateBullets() {
-  float v = gFrameMs * BULLET_SPEED;
+  float v = playStepMs() * BULLET_SPEED;
   for (int j = 0; j < gObjects.count; ++j) {
     kaGameObject* o = gObjects[j];
     if (o->kind == KIND_BULLET) flyBullet(static_cast<kaBullet*>(o), v);
@@ -182,7 +184,7 @@ void kaGen::hit() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Explosion: a flash and ten particles flying out at random. Three rand() draws per particle,
+// Explosion: a flash and ten particles flying out at random. Three draws per particle,
 // in a fixed order, because the whole game shares one random sequence.
 // ---------------------------------------------------------------------------------------------
 constexpr int EXPLOSION_PARTICLES = 10;
@@ -198,9 +200,9 @@ void spawnFlash(float x, float y, bool big) {
 }
 
 void spawnParticle(int i, float x, float y) {
-  float distance = (std::rand() % 100) * 0.01f + 2.0f;
-  float angle = (std::rand() % 100) * 0.0628f;
-  float rate = (std::rand() % 100) * 0.03f + 0.67f;
+  float distance = (gameRandom() % 100) * 0.01f + 2.0f;
+  float angle = (gameRandom() % 100) * 0.0628f;
+  float rate = (gameRandom() % 100) * 0.03f + 0.67f;
   float endX = static_cast<float>(x + std::cos(static_cast<double>(angle)) * distance);
   float endY = static_cast<float>(y + std::sin(static_cast<double>(angle)) * distance);
   const zoTexCell& cell = i < FIRST_SPARK2_PARTICLE ? gCellSpark : gCellSpark2;

@@ -1,7 +1,7 @@
 // Enemy tanks: drive ahead, turn at random when blocked, fire on a timer, come back.
 //
-// The whole game shares one rand() sequence: per update an enemy draws at most one value for a
-// turn and one for its next firing time, or one for its type when it returns.
+// The whole game shares one random sequence (random.h): per update an enemy draws at most one value
+// for a turn and one for its next firing time, or one for its type when it returns.
 #include "game/world/enemy.h"
 
 #include <cassert>
@@ -10,6 +10,8 @@
 #include "app/main_loop.h"
 #include "game/world/assets.h"
 #include "game/world/play_state.h"
+#include "game/world/play_step.h"
+#include "game/world/random.h"
 #include "game/world/tank.h"
 
 constexpr int ENEMY_TYPES = 2;
@@ -24,7 +26,7 @@ constexpr uint32_t FIRE_PAUSE_MS = 500;  // plus 0..999 at random
 namespace {
 
 int randomSign() {
-  return 2 * (std::rand() % 2) - 1;
+  return 2 * (gameRandom() % 2) - 1;
 }
 
 void turnQuarter(kaTank* tank) {
@@ -45,12 +47,12 @@ void driveAndFire(kaTank* tank, float speed) {
   if (stayed && tank->lastTurnMs < gTimeMs - TURN_PAUSE_MS) turnQuarter(tank);
   if (tank->nextFireMs < gTimeMs) {
     tank->fire();
-    tank->nextFireMs = gTimeMs + FIRE_PAUSE_MS + std::rand() % 1000;
+    tank->nextFireMs = gTimeMs + FIRE_PAUSE_MS + gameRandom() % 1000;
   }
 }
 
 void returnToField(kaTank* tank, float returnY) {
-  tank->enemyType = std::rand() % 3 == 0 ? ENEMY_FAST : ENEMY_SLOW;
+  tank->enemyType = gameRandom() % 3 == 0 ? ENEMY_FAST : ENEMY_SLOW;
   tank->cell = gAtlas[ENEMY_CELL_BASE + tank->enemyType];
   // Written directly, not placed: the old firing time has passed, so it fires at once.
   tank->y = returnY;
@@ -75,7 +77,7 @@ void waitForReturn(kaTank* tank) {
 void updateEnemy(kaTank* tank) {
   assert(tank && tank->enemyType >= 0 && tank->enemyType < ENEMY_TYPES &&
          "updateEnemy: not an enemy of a known type");
-  float speed = gFrameMs * ENEMY_BASE_SPEED[tank->enemyType];
+  float speed = playStepMs() * ENEMY_BASE_SPEED[tank->enemyType];
   if (tank->active == 1) {
     driveAndFire(tank, speed);
   } else {

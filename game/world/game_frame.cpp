@@ -24,6 +24,8 @@
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
 #include "game/world/play_state.h"
+#include "game/world/play_step.h"
+#include "game/world/random.h"
 #include "game/world/still_layers.h"
 #include "game/world/tank.h"
 
@@ -51,10 +53,10 @@ void spawnTitleSprite() {
   // Before the first landscape resize the view has no width; the square then sits at its left
   // edge, and the three draws still happen so that the random sequence stays the same.
   const int width = static_cast<int>(gViewRight - gViewLeft);
-  const int rx = rand();
+  const int rx = gameRandom();
   const float x = gViewLeft + static_cast<float>(width > 0 ? rx % width : 0);
-  const float y = static_cast<float>(rand() % 32);
-  const float size = static_cast<float>(rand() % 30) * 0.1f + 1.5f;
+  const float y = static_cast<float>(gameRandom() % 32);
+  const float size = static_cast<float>(gameRandom() % 30) * 0.1f + 1.5f;
 
   kaSprite* square = new kaSprite;
   square->x = square->startX = square->endX = x;
@@ -220,7 +222,7 @@ void drawReserveTanks() {
 
 void advanceScroll() {
   if (!gScrolling) return;
-  gScrollProgress += static_cast<float>(gFrameMs) * FLOW_RATE;
+  gScrollProgress += static_cast<float>(playStepMs()) * FLOW_RATE;
   if (gScrollProgress > 1.0f) {
     gScrollProgress = 1.0f;
     gScrolling = 0;

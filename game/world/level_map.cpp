@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/whole_file.h"
 #include "game/world/assets.h"
 #include "game/world/objects.h"
 
@@ -110,7 +111,7 @@ void createGenerator(int x, int y) {
 long readLevelFile(int n) {
   char path[] = "../media/level1.bmp";
   path[14] = static_cast<char>('0' + n);
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = openRegularFile(path);
   if (!file) return -1;
   size_t size = std::fread(gLevelFile, 1, sizeof gLevelFile, file);
   std::fclose(file);

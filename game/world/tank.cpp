@@ -19,6 +19,7 @@
 #include "game/world/assets.h"
 #include "game/world/level_map.h"
 #include "game/world/play_state.h"
+#include "game/world/play_step.h"
 
 // ---------------------------------------------------------------------------------------------
 // Free directions (map, band, other objects)
@@ -244,7 +245,7 @@ void updatePlayer() {
   bool up = isKeyDown(VK_UP);
   bool down = isKeyDown(VK_DOWN);
   if (gPlayer->active == 1) {
-    moveTank(gPlayer, gFrameMs * PLAYER_SPEED, left, right, up, down);
+    moveTank(gPlayer, playStepMs() * PLAYER_SPEED, left, right, up, down);
   } else {
     waitForPlayerReturn(gPlayer);
   }

@@ -5,13 +5,13 @@ IRONFLAG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # What building and running the game needs (scripts/play), what the tests need on top (test and
 # benchmark libraries, a display, a window manager for real full screen, a sound server for
-# capture, the Debian package tools, the validators of the desktop entry and the metainfo, and
-# python3 for the soak scripts),
+# capture, the Debian package tools and Debian's package checker lintian, the validators of the
+# desktop entry and the metainfo, and python3 for the soak scripts),
 # and the fuzzers' compiler (scripts/test and scripts/fuzz).
 IRONFLAG_BUILD_PACKAGES=(cmake ninja-build g++ libsdl2-dev libopenal-dev libgl-dev
   libfreetype-dev fonts-dejavu-core)
 IRONFLAG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
-  pulseaudio pulseaudio-utils dpkg-dev file desktop-file-utils appstream python3)
+  pulseaudio pulseaudio-utils dpkg-dev file lintian desktop-file-utils appstream python3)
 IRONFLAG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 # Installs those of the given packages that dpkg does not list as installed: as root, or through

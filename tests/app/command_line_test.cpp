@@ -11,14 +11,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: ironflag [--vsync | --no-vsync] [--windowed | --fullscreen] [--no-settings]\n"
-    "                [--help] [--version]\n";
-constexpr const char* CONTROLS =
-    "keys (controller): arrows steer (d-pad, left stick), Space fires (A), Escape pauses and\n"
-    "resumes (Start), F5 starts level 0 (Back), F11 full screen (right shoulder); on the menus\n"
-    "the arrows move between the buttons and Return or Space presses one (A); - and = lower and\n"
-    "raise the volume (left shoulder, left trigger), M mutes and unmutes\n"
-    "settings: $XDG_CONFIG_HOME/ironflag/settings.ini (~/.config/ironflag/settings.ini), kept\n"
-    "when the game closes; the options above win over it for one run\n";
+    "                [--record-demo FILE | --play-demo FILE] [-h | --help] [--version]\n";
 
 CommandLine parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/games/ironflag");
@@ -42,16 +35,29 @@ TEST(CommandLine, StartsOrAnswers) {
       {{"--no-vsync"}, false, 0, false, "", 0},
       {{"--vsync", "--no-vsync"}, false, 0, false, "", 0},
       {{"--no-vsync", "--vsync"}, false, 0, false, "", 1},
-      {{"--help"}, true, 0, false, std::string(USAGE) + CONTROLS, driver},
       {{"--version"}, true, 0, false, version, driver},
-      {{"--vsync", "--version", "--bogus"}, true, 0, false, version, driver},
+      {{"--vsync", "--version"}, true, 0, false, version, driver},
+      {{"--version", "--help"}, true, 0, false, version, driver},
+      // Anything unknown is an error, wherever it stands.
+      {{"--version", "extra"},
+       true,
+       2,
+       true,
+       std::string("ironflag: unexpected argument 'extra'\n") + USAGE,
+       driver},
+      {{"--help", "--bogus"},
+       true,
+       2,
+       true,
+       std::string("ironflag: unknown option '--bogus'\n") + USAGE,
+       driver},
       {{"--bogus"},
        true,
        2,
        true,
        std::string("ironflag: unknown option '--bogus'\n") + USAGE,
        driver},
-      {{"-h"}, true, 2, true, std::string("ironflag: unknown option '-h'\n") + USAGE, driver},
+      {{"-H"}, true, 2, true, std::string("ironflag: unknown option '-H'\n") + USAGE, driver},
       {{"--vsync=1"},
        true,
        2,
@@ -76,6 +82,58 @@ TEST(CommandLine, StartsOrAnswers) {
     EXPECT_EQ(line.onStandardError, test.onStandardError);
     EXPECT_EQ(line.text, test.text);
     EXPECT_EQ(line.swapInterval, test.swapInterval);
+  }
+}
+
+// -h is --help; the help starts with the usage and names every key the game answers to (a
+// key followed by a space, so that F11 does not stand in for F1).
+TEST(CommandLine, HelpNamesEveryKey) {
+  for (const char* flag : {"--help", "-h"}) {
+    SCOPED_TRACE(flag);
+    CommandLine line = parse({"--no-vsync", flag});
+    EXPECT_TRUE(line.exits);
+    EXPECT_EQ(line.exitCode, 0);
+    EXPECT_FALSE(line.onStandardError);
+    EXPECT_EQ(line.text.rfind(USAGE, 0), 0u) << line.text;
+    for (const char* key : {"arrows", "Space", "Escape", "Return", "F1 ", "F5 ", "F6 ", "F11 "}) {
+      EXPECT_NE(line.text.find(key), std::string::npos) << key << " missing from\n" << line.text;
+      }
+    }
+  }
+}
+
+// A demo option takes the next argument as its file, whatever it looks like; the two exclude
+// each other, and one without its file is refused rather than read as no demo.
+TEST(CommandLine, DemoOptionsTakeTheirFile) {
+  struct Case {
+    std::vector<const char*> arguments;
+    int exitCode;  // -1: starts
+    std::string record, play, firstLine;
+  };
+  const Case cases[] = {
+      {{"--record-demo", "a.demo"}, -1, "a.demo", "", ""},
+      {{"--play-demo", "--vsync"}, -1, "", "--vsync", ""},
+      {{"--vsync", "--record-demo", "b", "--no-vsync"}, -1, "b", "", ""},
+      {{"--record-demo"}, 2, "", "", "ironflag: --record-demo needs a FILE"},
+      {{"--play-demo", ""}, 2, "", "", "ironflag: --play-demo needs a FILE"},
+      {{"--record-demo", "a", "--play-demo", "b"},
+       2,
+       "",
+       "",
+       "ironflag: --record-demo and --play-demo exclude each other"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.arguments.size() > 1 ? test.arguments[1] : test.arguments[0]);
+    CommandLine line = parse(test.arguments);
+    EXPECT_EQ(line.exits, test.exitCode >= 0);
+    if (test.exitCode >= 0) {
+      EXPECT_EQ(line.exitCode, test.exitCode);
+      EXPECT_TRUE(line.onStandardError);
+      EXPECT_EQ(line.text, test.firstLine + "\n" + USAGE);
+    } else {
+      EXPECT_EQ(line.recordDemo, test.record);
+      EXPECT_EQ(line.playDemo, test.play);
+    }
   }
 }
 

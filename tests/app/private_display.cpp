@@ -1,5 +1,6 @@
 #include "tests/app/private_display.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,14 @@ std::string readWhole(const std::string& path) {
   return text;
 }
 
+// In a forked child before exec: the descriptor writes to /dev/null from then on.
+void sendToNull(int fd) {
+  int null = open("/dev/null", O_WRONLY);
+  if (null < 0) return;
+  dup2(null, fd);
+  close(null);
+}
+
 std::string describeStatus(int status) {
   if (WIFSIGNALED(status)) return "was ended by signal " + std::to_string(WTERMSIG(status));
   return "exited with status " + std::to_string(WEXITSTATUS(status));
@@ -41,7 +50,7 @@ bool PrivateDisplay::startXvfb(int width, int height, std::string& display) {
   xvfb_ = fork();
   if (xvfb_ == 0) {
     dup2(fds[1], 3);
-    std::freopen("/dev/null", "w", stderr);
+    sendToNull(STDERR_FILENO);
     execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-r", "-nolisten",
            "tcp", static_cast<char*>(nullptr));
     _exit(127);
@@ -65,6 +74,13 @@ void PrivateDisplay::stopXvfb() {
     waitpid(xvfb_, nullptr, 0);
     xvfb_ = -1;
   }
+}
+
+void PrivateDisplay::killServer(int signal) {
+  if (xvfb_ <= 0) return;
+  kill(xvfb_, signal);
+  waitpid(xvfb_, nullptr, 0);
+  xvfb_ = -1;
 }
 
 bool PrivateDisplay::start(int width, int height, bool windowManager) {
@@ -111,8 +127,8 @@ bool PrivateDisplay::start(int width, int height, bool windowManager) {
   for (int attempt = 0; attempt < 5 && !ready; ++attempt) {
     openbox_ = fork();
     if (openbox_ == 0) {
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
+      sendToNull(STDOUT_FILENO);
+      sendToNull(STDERR_FILENO);
       if (!cache_.empty()) setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
       execlp("openbox", "openbox", static_cast<char*>(nullptr));
       _exit(127);

@@ -20,6 +20,9 @@ class PrivateDisplay {
   const std::string& why() const { return why_; }
 
   static bool installed(const char* program);
+  // Ends the X server at once with the signal, as a crash of the display server would, and
+  // reaps it; the display stays named in DISPLAY.
+  void killServer(int signal);
 
  private:
   bool startXvfb(int width, int height, std::string& display);  // sets DISPLAY

@@ -123,6 +123,12 @@ TEST(ReplayScript, MalformedLinesNameTheFirstFault) {
       {"type\n", "s.script:1: type: missing text"},
       {"dump a b\n", "s.script:1: dump: extra token 'b'"},
       {"pass 1\r\n\r\nstep 0x\n", "s.script:3: '0x' is not a number"},
+      {"checkhash 12345678901234567\n",
+       "s.script:1: checkhash: '12345678901234567' is not a hash (1 to 16 hexadecimal digits)"},
+      {"checkhash 0x\n", "s.script:1: checkhash: '0x' is not a hash (1 to 16 hexadecimal digits)"},
+      {"checkhash 12g4\n",
+       "s.script:1: checkhash: '12g4' is not a hash (1 to 16 hexadecimal digits)"},
+      {"checkhash\n", "s.script:1: checkhash: missing argument (1 expected)"},
   };
   for (const Case& test : cases) {
     std::vector<ReplayCommand> commands;
@@ -150,7 +156,8 @@ TEST(ReplayUsage, ListsEveryCommandAndEveryKeyName) {
                             "resize W H",
                             "close",
                             "screenshot FILE",
-                            "dump FILE"};
+                            "dump FILE",
+                            "checkhash HEX"};
   for (const char* command : commands) {
     EXPECT_NE(usage.find(std::string("\n  ") + command + " "), std::string::npos) << command;
   }
@@ -161,6 +168,21 @@ TEST(ReplayUsage, ListsEveryCommandAndEveryKeyName) {
     EXPECT_EQ(listed.count(key.name), 1u) << key.name;
   }
   for (const char* name : {"ESCAPE", "F12", "Q", "7"}) EXPECT_EQ(listed.count(name), 1u) << name;
+}
+
+// All 64 bits of a hash survive the round trip through its text, leading zeros included.
+TEST(ReplayScript, CheckhashReadsBackWhatItsFormatWrites) {
+  for (uint64_t hash :
+       {uint64_t{0}, uint64_t{0x00ff}, uint64_t{0xfedcba9876543210}, ~uint64_t{0}}) {
+    const std::string text = formatStateHash(hash);
+    EXPECT_EQ(text.size(), 16u);
+    std::vector<ReplayCommand> c = parseOk("checkhash " + text + "\ncheckhash 0X" + text + "\n");
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].op, ReplayOp::CheckHash);
+    EXPECT_EQ(c[0].hash, hash) << text;
+    EXPECT_EQ(c[1].hash, hash) << text;
+  }
+  EXPECT_EQ(parseOk("checkhash Ab\n")[0].hash, 0xabu);
 }
 
 TEST(ReplayScript, EmptyAndCommentOnlyScriptsHaveNoCommands) {

@@ -95,6 +95,7 @@ TEST_F(ShellWindow, ResizeInsideTheEmissionNestsAndTheOuterEmissionContinues) {
 }
 
 void drainFor(uint32_t ms);
+bool haveXdotool();
 void drainUntilLogHolds(const std::string& text);
 
 // Sizes set by the program arrive inside the call; the window system's later report of the same
@@ -117,6 +118,35 @@ TEST_F(ShellWindow, EverySizeReachesTheProcedureExactlyOnce) {
     EXPECT_EQ(gLog, "[500,300][420,260]");
     EXPECT_EQ(gClientWidth, 420u);
   }
+}
+
+// Without a window manager nothing keeps an outside resize within the window's maximum: a
+// client area larger than the context can draw (or than the largest texture, which holds the
+// game's copy of the frame) is taken back to that limit before any frame is drawn at its size.
+TEST_F(ShellWindow, AnOutsideSizeBeyondWhatTheContextDrawsIsTakenBackToTheLimit) {
+  if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  GLint viewport[2] = {0, 0}, texture = 0;
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  const uint32_t limitW = static_cast<uint32_t>(std::min(viewport[0], texture));
+  const uint32_t limitH = static_cast<uint32_t>(std::min(viewport[1], texture));
+  ASSERT_LT(limitW, 32767u) << "this driver draws any X window; nothing to take back";
+  setWindowTitle("shell-test-window");
+  const uint32_t before = gClientWidth;
+  ASSERT_EQ(std::system("xdotool search --sync --name '^shell-test-window$' windowsize %1 "
+                        "32767 32767"),
+            0);
+  ASSERT_TRUE(waitUntil([&] {
+    drainFor(10);
+    return gClientWidth != before;
+  }));
+  EXPECT_EQ(gClientWidth, limitW);
+  EXPECT_EQ(gClientHeight, limitH);
+  int drawableW = 0, drawableH = 0;
+  SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &drawableW, &drawableH);
+  EXPECT_EQ(static_cast<uint32_t>(drawableW), limitW);
+  EXPECT_EQ(static_cast<uint32_t>(drawableH), limitH);
+  setWindowSize(640, 480);  // nothing is drawn at the limit: a frame there takes gigabytes
 }
 
 TEST_F(ShellWindow, HeightZeroIsAnnouncedButKeepsTheProjection) {

@@ -61,6 +61,7 @@ void checkCommand(const ReplayCommand& c) {
       FUZZ_CHECK(c.text.find_first_of(std::string("\n\0", 2)) == std::string::npos);
       break;
     case ReplayOp::Close:
+    case ReplayOp::CheckHash:  // every 64-bit value is a hash
       break;
   }
 }
@@ -108,12 +109,15 @@ std::string commandLine(const ReplayCommand& c) {
       return "dump " + c.text;
     case ReplayOp::Record:
       return "record " + c.text;
+    case ReplayOp::CheckHash:
+      return "checkhash " + formatStateHash(c.hash);
   }
   return "";
 }
 
 bool sameCommand(const ReplayCommand& x, const ReplayCommand& y) {
-  return x.op == y.op && x.a == y.a && x.b == y.b && x.right == y.right && x.text == y.text;
+  return x.op == y.op && x.a == y.a && x.b == y.b && x.right == y.right && x.hash == y.hash &&
+         x.text == y.text;
 }
 
 void checkValid(const std::string& text, const std::vector<ReplayCommand>& commands) {

@@ -19,6 +19,19 @@ desktop_exec() {
   sed -n 's/^Exec=//p' "$1"
 }
 
+# desktop_wm_class DESKTOP_FILE: the window class the desktop entry expects its window to carry.
+desktop_wm_class() {
+  sed -n 's/^StartupWMClass=//p' "$1"
+}
+
+# build_package: cpack -G DEB from the build tree into the scratch folder; sets deb.
+build_package() {
+  cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
+    fail "cpack failed: $(cat "$work/cpack.log")"
+  deb=$work/package/ironflag_${version}_amd64.deb
+  [[ -s $deb ]] || fail "no $(basename "$deb"): $(ls "$work/package")"
+}
+
 # Both checks start the program from /, whose ../media is Debian's empty /media: only the
 # installed media can be found.
 
@@ -32,11 +45,13 @@ check_replay_finds_media() {
     fail "$runner did not load the level from the installed media"
 }
 
-# check_game_runs_frames COMMAND: starts the real game, waits until its window title shows a
-# frame rate (the main loop ran for a second), then asks it to close as a desktop's logout
-# would (SIGTERM becomes a close request) and expects status 0 and nothing on standard error.
+# check_game_runs_frames COMMAND WM_CLASS: starts the real game, checks that its window carries
+# WM_CLASS as both the instance and the class name (how a desktop matches it to its entry), waits
+# until its window title shows a frame rate (the main loop ran for a second), then asks it to
+# close as a desktop's logout would (SIGTERM becomes a close request) and expects status 0 and
+# nothing on standard error.
 check_game_runs_frames() {
-  local command=$1 pid window status=0
+  local command=$1 wm_class=$2 pid window status=0
   (cd / && exec "$command") >/dev/null 2>"$work/game.err" &
   pid=$!
   # Waits for the window as long as the game runs, up to a minute on a busy machine.
@@ -51,6 +66,13 @@ check_game_runs_frames() {
     kill -0 "$pid" 2>/dev/null && kill -TERM "$pid"
     wait "$pid" || status=$?
     fail "no window from $command (status $status): $(cat "$work/game.err")"
+  fi
+  local class
+  class=$(xprop -id "$window" WM_CLASS 2>/dev/null) || true
+  if [[ $class != "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" ]]; then
+    kill -TERM "$pid"
+    wait "$pid" || true
+    fail "the window of $command is not of class $wm_class: $class"
   fi
   for _ in $(seq 600); do
     xprop -id "$window" WM_NAME 2>/dev/null | grep -q ' fps"' && break

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # cpack -G DEB: the package's name, fields and dependencies (read from the executables), the
-# games folders and nothing else; unpacked, its desktop command starts the game.
+# games folders, the copyright file and the changelog, and nothing else; unpacked, its desktop
+# command starts the game, whose window carries the class the desktop entry names.
 source "$(dirname "$0")/common.sh"
-cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
-  fail "cpack failed: $(cat "$work/cpack.log")"
-deb=$work/package/ironflag_${version}_amd64.deb
-[[ -s $deb ]] || fail "no $(basename "$deb"): $(ls "$work/package")"
+build_package
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == ironflag ]] || fail "Package is $(field Package)"
@@ -23,6 +21,7 @@ allowed+="|^\./usr/share/applications/$app_id\.desktop$"
 allowed+="|^\./usr/share/metainfo/$app_id\.metainfo\.xml$"
 allowed+='|^\./usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/ironflag\.png$'
 allowed+='|^\./usr/share/man/man6/[a-z-]+\.6\.gz$'
+allowed+='|^\./usr/share/doc/ironflag/(copyright|changelog\.gz)$'
 for program in "${programs[@]}"; do allowed+="|^\./usr/games/$program\$"; done
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' >"$work/files"
 stray=$(grep -Ev "$allowed" "$work/files" || true)
@@ -36,5 +35,6 @@ dpkg-deb -x "$deb" "$root"
 command=$(desktop_exec "$root/usr/share/applications/$app_id.desktop")
 [[ $command == /usr/games/ironflag ]] || fail "Exec is $command"
 check_replay_finds_media "$root/usr/games/ironflag-replay"
-check_game_runs_frames "$root$command"
+check_game_runs_frames "$root$command" \
+  "$(desktop_wm_class "$root/usr/share/applications/$app_id.desktop")"
 echo "debian package: ok"

@@ -30,9 +30,16 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo does not n
 [[ $(desktop_exec "$desktop") == "$prefix/games/ironflag" ]] || fail "Exec is $(desktop_exec "$desktop")"
 zcat "$prefix/share/man/man6/ironflag.6.gz" | grep -q "^\.TH IRONFLAG 6 .*ironflag $version" ||
   fail "manual page missing or without the version"
+for program in "${programs[@]}"; do
+  [[ -s $prefix/share/man/man6/$program.6.gz ]] || fail "no manual page for $program"
+done
+grep -q "^License: MIT$" "$prefix/share/doc/ironflag/copyright" || fail "copyright file missing"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo licence is not MIT"
 
 [[ $(cd / && "$prefix/games/ironflag" --version) == "ironflag $version" ]] ||
   fail "ironflag --version does not say $version"
 check_replay_finds_media "$prefix/games/ironflag-replay"
-check_game_runs_frames "$(desktop_exec "$desktop")"
+[[ $(desktop_wm_class "$desktop") == "$app_id" ]] ||
+  fail "StartupWMClass is '$(desktop_wm_class "$desktop")', not $app_id"
+check_game_runs_frames "$(desktop_exec "$desktop")" "$(desktop_wm_class "$desktop")"
 echo "installed game: ok"

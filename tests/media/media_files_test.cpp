@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -553,7 +554,9 @@ TEST(MediaReproducible, TwoRunsWriteIdenticalBytes) {
     EXPECT_TRUE(a == b);
     EXPECT_TRUE(a == readMedia(name)) << "the build's file differs from a fresh run";
   }
-  std::system(("rm -rf '" + first + "' '" + second + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(first, ignored);
+  std::filesystem::remove_all(second, ignored);
 }
 
 }  // namespace

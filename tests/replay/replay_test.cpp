@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/platform/platform.h"
 #include "tests/replay/replay_runner.h"
 
 namespace {
@@ -145,6 +146,25 @@ TEST(ReplayFailures, ArgumentsAndUnreadableScriptExitWithStatus2) {
             "ironflag-replay: cannot read /nonexistent/none.script: No such file or directory\n");
 }
 
+// Only a regular file is read as a script: a device would be read for ever, a FIFO would block
+// before the first byte.
+TEST(ReplayFailures, AScriptThatIsNoRegularFileIsOneLineAndStatus2) {
+  ReplayRun scratch = ReplayRun::inNewFolder();
+  ASSERT_FALSE(scratch.folder.empty());
+  const std::string fifo = scratch.path("fifo.script");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path, reason;
+  } cases[] = {{"/dev/zero", "not a regular file"},
+               {fifo, "not a regular file"},
+               {scratch.folder, "Is a directory"}};
+  for (const auto& c : cases) {
+    ReplayRun run = ReplayRun::scriptFile(c.path);
+    EXPECT_EQ(run.status, 2) << c.path;
+    EXPECT_EQ(run.err, "ironflag-replay: cannot read " + c.path + ": " + c.reason + "\n");
+  }
+}
+
 TEST(ReplayFailures, NoOpenGLWindowNamesTheCauseAndExitsWithStatus1) {
   ReplayRun run = ReplayRun::script("pass 1\ndump never.json\n", {"SDL_VIDEODRIVER=dummy"});
   EXPECT_EQ(run.status, 1);
@@ -153,15 +173,36 @@ TEST(ReplayFailures, NoOpenGLWindowNamesTheCauseAndExitsWithStatus1) {
   EXPECT_FALSE(run.exists("never.json"));
 }
 
+// /dev/full stands in for a full disk: it opens, and every write to it fails.
 TEST_F(Replay, OutputThatCannotBeWrittenFailsTheRun) {
   ReplayRun run = ReplayRun::script(
-      "pass 1\ndump /nonexistent/x.json\nrecord /nonexistent/y.wav\npass 1\ndump ok.json\n");
+      "pass 1\ndump /nonexistent/x.json\nrecord /nonexistent/y.wav\npass 1\n"
+      "screenshot /dev/full\ndump /dev/full\ndump ok.json\n");
   EXPECT_EQ(run.status, 1);
   for (const char* line : {"ironflag-replay: line 2: cannot write /nonexistent/x.json: ",
-                           "ironflag-replay: line 3: cannot write /nonexistent/y.wav: "}) {
+                           "ironflag-replay: line 3: cannot write /nonexistent/y.wav: ",
+                           "ironflag-replay: line 5: cannot write /dev/full: No space left",
+                           "ironflag-replay: line 6: cannot write /dev/full: No space left"}) {
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
   }
   EXPECT_TRUE(run.exists("ok.json"));  // the run goes on to the end
+}
+
+// Input that does not fit the message queue is dropped and told once per command, with the
+// count, not once per message.
+TEST_F(Replay, AFullMessageQueueIsOneLinePerCommand) {
+  const std::string text(3 * MESSAGE_QUEUE_CAPACITY, 'x');
+  ReplayRun run = ReplayRun::script("pass 1\ntype " + text + "\ntype " + text + "\npass 2\n" +
+                                    "type " + text + "\n");
+  EXPECT_EQ(run.status, 1);
+  const std::string dropped = std::to_string(2 * MESSAGE_QUEUE_CAPACITY);
+  EXPECT_EQ(run.err, "ironflag-replay: line 2: message queue full, " + dropped +
+                         " input messages dropped\n"
+                         "ironflag-replay: line 3: message queue full, " +
+                         std::to_string(3 * MESSAGE_QUEUE_CAPACITY) +
+                         " input messages dropped\n"
+                         "ironflag-replay: line 5: message queue full, " +
+                         dropped + " input messages dropped\n");
 }
 
 }  // namespace
@@ -226,6 +267,32 @@ TEST(ReplayFailures, AnOffscreenDriverAskedForByNameStillRuns) {
                         {"DISPLAY", "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(jsonValue(run.file("state.json"), "passes"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// checkhash compares with the dump's hash key; a state that moved on is named by its pass and
+// game time, and the run ends there: nothing after the check runs.
+TEST_F(Replay, CheckhashComparesTheHashTheDumpNames) {
+  ReplayRun dumped = ReplayRun::script("step 20\npass 30\ndump a.json\n");
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  std::string hash = jsonValue(dumped.file("a.json"), "hash");
+  ASSERT_EQ(hash.size(), 18u) << hash;
+  hash = hash.substr(1, 16);
+
+  ReplayRun same =
+      ReplayRun::script("step 20\npass 30\ncheckhash " + hash + "\npass 30\ndump b.json\n");
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.err, "");
+  // The menu's squares come and go: thirty passes later the state is another.
+  EXPECT_NE(jsonValue(same.file("b.json"), "hash"), "\"" + hash + "\"");
+
+  ReplayRun later = ReplayRun::script("step 20\npass 60\ncheckhash " + hash + "\ndump c.json\n");
+  EXPECT_EQ(later.status, 1);
+  EXPECT_EQ(later.err, "demo diverges at pass 60 (1 s)\n");
+  EXPECT_FALSE(later.exists("c.json"));
 }
 
 }  // namespace

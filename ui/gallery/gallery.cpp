@@ -249,4 +249,4 @@ void tearDownGallery() {
 
 }  // namespace
 
-const zoApplication gGalleryApplication = {setUpGallery, tearDownGallery, writeUIDump};
+const zoApplication gGalleryApplication = {setUpGallery, tearDownGallery, writeUIDump, nullptr};

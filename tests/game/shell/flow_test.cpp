@@ -38,6 +38,7 @@
 #include "game/world/level_start.h"
 #include "game/world/objects.h"
 #include "game/world/play_state.h"
+#include "game/world/random.h"
 #include "signals/signals.h"
 #include "tests/support/gl_window.h"
 #include "ui/ui.h"
@@ -140,7 +141,7 @@ zoUIContainer* visibleMenuPanel() {
 class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    srand(400);
+    seedGameRandom(400);
     gScrolling = 0;
     gScrollProgress = 0.0f;
     clearKeys();
@@ -727,10 +728,11 @@ TEST_F(FlowTest, MenuSquaresDrawThreeRandomValuesEvenWithoutAView) {
     gScreen = SCREEN_MENU;
     gNextTitleSpriteMs = 0;
     gFrameMs = 0;
+    // The game's own sequence is the C library's: the expected values come from rand().
     srand(1234);
     const int r1 = rand(), r2 = rand(), r3 = rand(), next = rand();
     const int width = static_cast<int>(v.right - v.left);
-    srand(1234);
+    seedGameRandom(1234);
     renderFrame();
     ASSERT_EQ(gTitleSprites.count, 1);
     const kaSprite* square = static_cast<kaSprite*>(gTitleSprites[0]);
@@ -739,7 +741,7 @@ TEST_F(FlowTest, MenuSquaresDrawThreeRandomValuesEvenWithoutAView) {
     EXPECT_NEAR(square->width, (r3 % 30) * 0.1f + 1.5f, 1e-5);
     EXPECT_EQ(square->endWidth, 2 * square->width);
     EXPECT_EQ(gNextTitleSpriteMs, gTimeMs + 50);
-    EXPECT_EQ(rand(), next);
+    EXPECT_EQ(gameRandom(), next);
   }
 }
 

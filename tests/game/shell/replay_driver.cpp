@@ -120,7 +120,7 @@ void linkMedia(const std::string& from, const std::string& to, bool keepLevel0) 
 }  // namespace
 
 GameRun runReplay(const ReplayScript& script, const LevelPicture* level0,
-                  const std::vector<std::string>& env) {
+                  const std::vector<std::string>& env, const MediaEdit& editMedia) {
   auto process = std::make_shared<ReplayRun>(ReplayRun::inNewFolder());
   GameRun run{process, process->folder};
   if (run.folder.empty()) {
@@ -136,6 +136,7 @@ GameRun runReplay(const ReplayScript& script, const LevelPicture* level0,
     const std::vector<unsigned char> image = levelImage(*level0);
     writeAll(process->path("media/level0.bmp"), std::string(image.begin(), image.end()));
   }
+  if (editMedia) editMedia(process->path("media"));
   const std::string scriptPath = process->path("script.txt");
   writeAll(scriptPath, replaceAll(script.text(), "$OUT", run.folder));
   process->start(scriptPath, env, process->path("bin"));

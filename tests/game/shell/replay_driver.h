@@ -3,6 +3,7 @@
 // drawn as text, so that a script meets exactly the walls, bricks and generators it needs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +52,11 @@ struct GameRun {
 
 // Runs the script with the build's media (level 0 replaced when a picture is given), with extra
 // environment entries ("NAME=value") when given.
+// editMedia, when given, changes the run's media folder (its path is the argument) before the
+// run starts: files there are links to the build's, which it may replace.
+using MediaEdit = std::function<void(const std::string& mediaFolder)>;
 GameRun runReplay(const ReplayScript& script, const LevelPicture* level0 = nullptr,
-                  const std::vector<std::string>& env = {});
+                  const std::vector<std::string>& env = {}, const MediaEdit& editMedia = nullptr);
 
 // A screenshot: RGB, top row first.
 struct Screenshot {

@@ -8,11 +8,14 @@
 //   A slow enemy and its return
 //   Lives and game over
 //   Generators, the stage scroll and the level's end
+//   Special media files
+//   A stall
 //   Pause and restart
 //   Determinism
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -483,6 +486,73 @@ TEST(GameReplay, TwoGeneratorsAdvanceTheStageAndTheScrollMovesBandCameraAndFlag)
   EXPECT_EQ(doneBefore["level"].asInt(), 0);
   EXPECT_EQ(doneAfter["screen"].asInt(), 0);
   EXPECT_EQ(doneAfter["level"].asInt(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Media files that are no regular files: a FIFO would block the reader that opens it, a link to
+// /dev/zero would never end. Each is read as a file that is not there, and the game plays.
+// ---------------------------------------------------------------------------------------------
+TEST(GameReplay, FifosAndDevicesInTheMediaFolderReadAsMissingFiles) {
+  const char* replaced[] = {"tanks.tx2", "marble.bmp", "font24dejavusans.bmp", "ka_shoot.wav",
+                            "level0.bmp"};
+  for (bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFOs" : "links to /dev/zero");
+    const MediaEdit edit = [&](const std::string& media) {
+      for (const char* name : replaced) {
+        const std::string path = media + "/" + name;
+        unlink(path.c_str());
+        ASSERT_EQ(fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
+      }
+    };
+    ReplayScript s;
+    s.passes(2).tap("F5").line("run 2500").tap("SPACE").dump("field");
+    GameRun run = runReplay(s, nullptr, {}, edit);
+    const JsonValue field = run.dump("field");
+    EXPECT_EQ(field["screen"].asInt(), 255);
+    EXPECT_EQ(field["playState"].asInt(), 1);
+    EXPECT_EQ(soundsPlayed(field, "ka_shoot.wav"), 1);  // silent, but played
+    // Without its level file, level 0 is the bare border map: open inside, no generators.
+    EXPECT_EQ(dumpCell(field, 8, 8), '.');
+    EXPECT_EQ(dumpCell(field, 0, 8), '#');
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A stall: a pass of a whole second (the process stopped, the machine asleep) is played as one
+// step of MAX_PLAY_STEP_MS, so that nothing is carried through a wall or off the map.
+// ---------------------------------------------------------------------------------------------
+TEST(GameReplay, AStalledPassMovesTheTanksOneBoundedStepAndNoneLeavesTheMap) {
+  constexpr int LATER_DUMPS = 6;  // every 5 s after the stall
+  ReplayScript s;
+  // The clock moves by the step at the end of a pass: the pass after the long step plays it.
+  s.tap("F5").line("run 3500").line("step 1000").passes(1).dump("before");
+  s.line("step 10").passes(1).dump("stalled");
+  for (int i = 0; i < LATER_DUMPS; ++i) s.line("run 5000").dump("later" + std::to_string(i));
+  GameRun run = runReplay(s);
+
+  JsonValue before = run.dump("before"), stalled = run.dump("stalled");
+  ASSERT_EQ(stalled["frameMs"].asInt(), 1000);
+  ASSERT_EQ(stalled["playState"].asInt(), 1);
+  // The fast enemies move 0.01 units per ms: one unit in the bounded step, not ten.
+  for (int i = 0; i < 3; ++i) {
+    const JsonValue &was = dumpEnemy(before, i), &is = dumpEnemy(stalled, i);
+    if (was["active"].asInt() != 1 || is["active"].asInt() != 1) continue;
+    const float moved = std::fabs(is["x"].asFloat() - was["x"].asFloat()) +
+                        std::fabs(is["y"].asFloat() - was["y"].asFloat());
+    EXPECT_LE(moved, 1.0f + 1e-4f) << "enemy " << i;
+  }
+  std::vector<JsonValue> dumps = {before, stalled};
+  for (int i = 0; i < LATER_DUMPS; ++i) dumps.push_back(run.dump("later" + std::to_string(i)));
+  for (size_t d = 0; d < dumps.size(); ++d) {
+    for (int i = 0; i < 3; ++i) {
+      const JsonValue& enemy = dumpEnemy(dumps[d], i);
+      if (enemy["active"].asInt() != 1) continue;
+      EXPECT_GE(enemy["x"].asFloat(), 1.0f) << "dump " << d << ", enemy " << i;
+      EXPECT_LE(enemy["x"].asFloat(), 30.0f) << "dump " << d << ", enemy " << i;
+      EXPECT_GE(enemy["y"].asFloat(), 1.0f) << "dump " << d << ", enemy " << i;
+      EXPECT_LE(enemy["y"].asFloat(), 63.0f) << "dump " << d << ", enemy " << i;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

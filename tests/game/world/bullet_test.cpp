@@ -10,6 +10,7 @@
 #include "game/world/bullet.h"
 #include "game/world/level_map.h"
 #include "game/world/play_state.h"
+#include "game/world/random.h"
 #include "tests/game/world/world_fixture.h"
 
 namespace {
@@ -397,7 +398,7 @@ TEST_F(WorldTest, ExplosionDrawsDistanceAngleRatePerParticle) {
   gCellSpark = {0, 0.25f, 0.875f, 0.375f, 0.75f};
   gCellSpark2 = {0, 0.25f, 0.75f, 0.375f, 0.625f};
   gCellFlash = {0, 0.25f, 0.625f, 0.375f, 0.5f};
-  std::srand(400);
+  seedGameRandom(400);
   spawnExplosion(10, 20, false);
   ASSERT_EQ(gEffects.count, 11);
   auto* flash = static_cast<kaSprite*>(gEffects[0]);
@@ -426,7 +427,7 @@ TEST_F(WorldTest, ExplosionDrawsDistanceAngleRatePerParticle) {
     EXPECT_EQ(std::memcmp(&gEffects[i]->cell, &expected, sizeof expected), 0) << i;
   }
   // Thirty draws in all: the next value is the 31st of the sequence.
-  EXPECT_EQ(std::rand(), 1880562030);
+  EXPECT_EQ(gameRandom(), 1880562030);
 }
 
 }  // namespace

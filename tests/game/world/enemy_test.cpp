@@ -8,6 +8,7 @@
 #include "game/world/enemy.h"
 #include "game/world/level_map.h"
 #include "game/world/play_state.h"
+#include "game/world/random.h"
 #include "tests/game/world/world_fixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(EnemyTest, BlockedEnemyTurnsOnlyAfter333Ms) {
   setCell(13, 20, CELL_SOLID);
   e->nextFireMs = gTimeMs + 10000;
   e->lastTurnMs = gTimeMs - 333;  // exactly 333 ms ago: not yet
-  std::srand(400);
+  seedGameRandom(400);
   updateEnemy(e);
   EXPECT_EQ(e->faceX, -1);
   EXPECT_EQ(e->faceY, 0);
@@ -98,7 +99,7 @@ TEST_F(EnemyTest, DestroyedEnemyShowsItsMarkThenReturns) {
     int marks;
     int active;
   } steps[] = {{back - 200, 0, 0}, {back - 199, 1, 0}, {back, 1, 0}, {back + 1, 1, 1}};
-  std::srand(400);  // the return draws 1784236095, and 1784236095 % 3 == 0: fast
+  seedGameRandom(400);  // the return draws 1784236095, and 1784236095 % 3 == 0: fast
   for (const auto& s : steps) {
     gTimeMs = s.timeMs;
     updateEnemy(e);
@@ -127,10 +128,10 @@ TEST_F(EnemyTest, ReturnPicksTheTypeFromOneDraw) {
     e->active = 0;
     e->respawnMs = gTimeMs - 1;
     e->health = 0;
-    std::srand(c.seed);
-    int expectedDraw = std::rand() % 3;
+    seedGameRandom(c.seed);
+    int expectedDraw = gameRandom() % 3;
     ASSERT_EQ(expectedDraw == 0, c.type == ENEMY_FAST);
-    std::srand(c.seed);
+    seedGameRandom(c.seed);
     updateEnemy(e);
     EXPECT_EQ(e->enemyType, c.type);
     EXPECT_EQ(e->health, c.type == ENEMY_FAST ? 1 : 3);
@@ -162,7 +163,7 @@ TEST_F(EnemyTest, RandomDrawsFollowTheEnemyOrder) {
   driving->lastTurnMs = t;
   driving->nextFireMs = 0;
 
-  std::srand(400);
+  seedGameRandom(400);
   updateEnemy(gEnemies[0]);
   updateEnemy(gEnemies[1]);
   updateEnemy(gEnemies[2]);
@@ -178,7 +179,7 @@ TEST_F(EnemyTest, RandomDrawsFollowTheEnemyOrder) {
   EXPECT_EQ(blocked->nextFireMs, t + 101 + 500 + 242);  // 1112826242 % 1000
   EXPECT_EQ(waiting->nextFireMs, t + 101 + 500 + 20);   // 1255498020 % 1000
   EXPECT_EQ(driving->nextFireMs, t + 500 + 922);
-  EXPECT_EQ(std::rand(), 1721903022);  // nothing else drew
+  EXPECT_EQ(gameRandom(), 1721903022);  // nothing else drew
 }
 
 }  // namespace

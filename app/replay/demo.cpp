@@ -1,0 +1,147 @@
+// Demos: the lines of a recording, and the writer that keeps the file whole.
+#include "app/replay/demo.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/replay/replay_script.h"
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// Key names where the script has one; a number otherwise, in hexadecimal so that a code below
+// 10 is not read as a digit key.
+std::string keyToken(uintptr_t code) {
+  for (const ReplayKeyName& name : replayKeyNames()) {
+    if (static_cast<uintptr_t>(name.code) == code) return name.name;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(code & 0xFFFF));
+  return text;
+}
+
+std::string position(intptr_t lParam) {
+  return std::to_string(signedLowWord(lParam)) + " " + std::to_string(signedHighWord(lParam));
+}
+
+}  // namespace
+
+std::string demoMessageLine(const PlatformMessage& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+      return std::string((message.lParam & KEY_PREVIOUS_STATE_BIT) ? "keyrepeat " : "keydown ") +
+             keyToken(message.wParam);
+    case WM_KEYUP:
+      return "keyup " + keyToken(message.wParam);
+    case WM_CHAR:
+      return "char " + std::to_string(message.wParam & 0xFF);
+    case WM_MOUSEMOVE:
+      return "mousemove " + position(message.lParam);
+    case WM_LBUTTONDOWN:
+      return "mousedown left " + position(message.lParam);
+    case WM_LBUTTONUP:
+      return "mouseup left " + position(message.lParam);
+    case WM_RBUTTONDOWN:
+      return "mousedown right " + position(message.lParam);
+    case WM_RBUTTONUP:
+      return "mouseup right " + position(message.lParam);
+    case WM_SIZE:
+      return "resize " + std::to_string(lowWord(message.lParam)) + " " +
+             std::to_string(highWord(message.lParam));
+    case WM_CLOSE:
+      return "close";
+    default:
+      return "";
+  }
+}
+
+void dropUnfinishedDemoLine(std::string& text) {
+  if (text.compare(0, std::strlen(DEMO_HEADER_START), DEMO_HEADER_START) != 0) return;
+  if (text.empty() || text.back() == '\n') return;
+  size_t lastEnd = text.rfind('\n');
+  text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+// ---------------------------------------------------------------------------------------------
+DemoWriter::~DemoWriter() {
+  if (out_) std::fclose(out_);
+}
+
+bool DemoWriter::open(const std::string& path, const char* version, const char* date,
+                      std::string& error) {
+  path_ = path;
+  std::string part = path + ".part";
+  out_ = std::fopen(part.c_str(), "w");
+  if (!out_) {
+    error = "cannot write " + part + ": " + std::strerror(errno);
+    return false;
+  }
+  writeLine(std::string(DEMO_HEADER_START) + ", recorded by ironflag " + version + " on " + date);
+  writeLine("# watch it with: ironflag --play-demo FILE; check it with: ironflag-replay FILE");
+  std::fflush(out_);
+  return !failed_;
+}
+
+void DemoWriter::writeLine(const std::string& line) {
+  if (!out_) return;
+  if (std::fputs(line.c_str(), out_) < 0 || std::fputc('\n', out_) < 0) failed_ = true;
+}
+
+void DemoWriter::message(const PlatformMessage& message) {
+  std::string line = demoMessageLine(message);
+  if (!line.empty()) pending_ += line + "\n";
+}
+
+void DemoWriter::flushPasses() {
+  if (foldedPasses_ == 0) return;
+  writeLine("pass " + std::to_string(foldedPasses_));
+  foldedPasses_ = 0;
+}
+
+void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
+  if (!out_) return;
+  bool wrote = false;
+  if (!pending_.empty() || stepMs != foldedStep_ || foldedPasses_ == 0) {
+    wrote = foldedPasses_ > 0 || !pending_.empty() || stepMs != scriptStep_;
+    flushPasses();
+    if (stepMs != scriptStep_) {
+      writeLine("step " + std::to_string(stepMs));
+      scriptStep_ = stepMs;
+    }
+    if (std::fputs(pending_.c_str(), out_) < 0) failed_ = true;
+    pending_.clear();
+    foldedStep_ = stepMs;
+  }
+  ++foldedPasses_;
+  checkedLastPass_ = false;
+  if (timeMs / 1000 > checkedSecond_) {
+    checkedSecond_ = timeMs / 1000;
+    flushPasses();
+    writeLine("checkhash " + formatStateHash(hash ? hash() : 0));
+    checkedLastPass_ = true;
+    wrote = true;
+  }
+  if (wrote) std::fflush(out_);
+}
+
+bool DemoWriter::finish(uint64_t (*hash)(), std::string& error) {
+  if (!out_) return false;
+  flushPasses();
+  if (!checkedLastPass_) writeLine("checkhash " + formatStateHash(hash ? hash() : 0));
+  bool closed = std::fclose(out_) == 0;
+  out_ = nullptr;
+  std::string part = path_ + ".part";
+  if (failed_ || !closed) {
+    error = "cannot write " + part + ": " + std::strerror(errno);
+    return false;
+  }
+  if (std::rename(part.c_str(), path_.c_str()) != 0) {
+    error = "cannot rename " + part + " to " + path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,62 @@
+// Demos: a game as it was played, written as it goes as an ironflag-replay script, so that the
+// runner reproduces it exactly and the game can show it again.
+//
+// A demo holds, for each main-loop pass, every message the world sent the program in that pass
+// (keys, characters, the mouse, sizes from the window manager, the close request), then the pass
+// with its clock step; runs of passes without messages and with the same step fold into one
+// `pass N`. Once each second of game time, and once after the last pass, `checkhash` records the
+// hash of the whole state, which every run of the demo compares with its own.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/platform/platform.h"
+
+// The first line of every demo starts so; the rest of it names the version and the date.
+constexpr const char* DEMO_HEADER_START = "# ironflag demo";
+
+// The script line that queues message again, or "" for a message a script cannot and need not
+// give (a system key, which the program passes on unhandled).
+std::string demoMessageLine(const PlatformMessage& message);
+
+// A demo that was cut short (the game crashed, or the file was copied while it was written)
+// ends in a line without its end: that line is dropped, so the demo plays up to where it ends.
+// Any other text is left as it is.
+void dropUnfinishedDemoLine(std::string& text);
+
+// Writes a demo. The file being written is PATH.part, flushed after every pass that adds a
+// line, so that a crash keeps all but the last moments; finish() renames it to PATH, so an
+// earlier demo of that name is replaced only by a complete one.
+class DemoWriter {
+ public:
+  DemoWriter() = default;
+  DemoWriter(const DemoWriter&) = delete;
+  DemoWriter& operator=(const DemoWriter&) = delete;
+  ~DemoWriter();
+
+  // Opens PATH.part and writes the header; false with a reason when it cannot be written.
+  bool open(const std::string& path, const char* version, const char* date, std::string& error);
+  // A message delivered in the current pass.
+  void message(const PlatformMessage& message);
+  // The current pass ended: its clock step (1 to 1000 ms) and gTimeMs of its frame; hash gives
+  // the state's hash when a check is due.
+  void endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)());
+  // After the last pass: the final check, then the file is closed and renamed.
+  bool finish(uint64_t (*hash)(), std::string& error);
+
+ private:
+  void writeLine(const std::string& line);
+  void flushPasses();
+
+  FILE* out_ = nullptr;
+  std::string path_;
+  std::string pending_;      // the current pass's message lines
+  uint32_t scriptStep_ = 0;  // the step the script has set; 0 before the first pass
+  uint32_t foldedStep_ = 0;  // of the passes folded and not yet written
+  uint32_t foldedPasses_ = 0;
+  uint32_t checkedSecond_ = 0;
+  bool checkedLastPass_ = false;
+  bool failed_ = false;
+};
