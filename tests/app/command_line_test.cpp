@@ -96,7 +96,8 @@ TEST(CommandLine, HelpNamesEveryKey) {
     EXPECT_EQ(line.exitCode, 0);
     EXPECT_FALSE(line.onStandardError);
     EXPECT_EQ(line.text.rfind(USAGE, 0), 0u) << line.text;
-    for (const char* key : {"arrows", "Space", "Escape", "Return", "F1 ", "F5 ", "F6 ", "F11 "}) {
+    for (const char* key :
+         {"arrows", "Space", "Escape", "Return", "F1 ", "F5 ", "F6 ", "F11 ", "- ", "= ", "M "}) {
       EXPECT_NE(line.text.find(key), std::string::npos) << key << " missing from\n" << line.text;
     }
   }

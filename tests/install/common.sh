@@ -49,10 +49,11 @@ check_replay_finds_media() {
 # WM_CLASS as both the instance and the class name (how a desktop matches it to its entry), waits
 # until its window title shows a frame rate (the main loop ran for a second), then asks it to
 # close as a desktop's logout would (SIGTERM becomes a close request) and expects status 0 and
-# nothing on standard error.
+# nothing on standard error. Its settings live in a folder of its own, so neither the player's
+# file nor another run's can change what it prints, and it writes none of the user's.
 check_game_runs_frames() {
   local command=$1 wm_class=$2 pid window status=0
-  (cd / && exec "$command") >/dev/null 2>"$work/game.err" &
+  (cd / && XDG_CONFIG_HOME="$work/config" exec "$command") >/dev/null 2>"$work/game.err" &
   pid=$!
   # Waits for the window as long as the game runs, up to a minute on a busy machine.
   window=

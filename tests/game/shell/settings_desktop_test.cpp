@@ -167,7 +167,8 @@ class Settings : public ::testing::Test {
 TEST_F(Settings, FullScreenAndTheWindowSizeAreThereAtTheNextStart) {
   {
     Game game(config, {});
-    ASSERT_NE(game.window(), "") << game.errors();
+    // Start-up places the window itself: the player's hands wait for the main loop.
+    ASSERT_TRUE(game.waitUntilRunning()) << game.errors();
     game.run("windowsize " + game.window() + " 700 500");
     ASSERT_TRUE(game.waitForSize(700, 500));
     game.key("F11");
@@ -234,7 +235,7 @@ TEST_F(Settings, BadLinesAreNamedTheRestAppliesAndAnUnwritableFolderCostsOneLine
   const std::string blocked = config + "/blocked";
   std::ofstream(blocked) << "a file where the settings folder should go\n";
   Game game(blocked, {});
-  ASSERT_NE(game.window(), "") << game.errors();
+  ASSERT_TRUE(game.waitUntilRunning()) << game.errors();
   game.key("F11");  // a change, saved at once: the first failure
   game.waitForSize(SCREEN_WIDTH, SCREEN_HEIGHT);
   EXPECT_EQ(game.quit(), 0) << "the game played on";
