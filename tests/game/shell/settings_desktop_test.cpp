@@ -113,8 +113,9 @@ class Game {
              std::string::npos;
     });
   }
-  void run(const std::string& xdotoolArguments) {
-    std::system(("xdotool " + xdotoolArguments + " >/dev/null 2>&1").c_str());
+  // xdotool's status is the caller's to look at: the tests read the outcome from the window.
+  int run(const std::string& xdotoolArguments) {
+    return std::system(("xdotool " + xdotoolArguments + " >/dev/null 2>&1").c_str());
   }
   void key(const std::string& name) {
     run("windowactivate --sync " + window());
