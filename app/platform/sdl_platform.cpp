@@ -564,6 +564,11 @@ bool SdlPlatform::clampToDrawableLimit(int& width, int& height) const {
 // before anything is drawn at its size; width and height become the size the window then has.
 void SdlPlatform::shrinkToDrawableLimit(int& width, int& height) {
   if (!clampToDrawableLimit(width, height)) return;
+  setWindowSizeAndSettle(width, height);
+}
+
+// Sets the window's size and waits, at most SIZE_SETTLE_MS, until SDL reports it.
+void SdlPlatform::setWindowSizeAndSettle(int width, int height) {
   SDL_SetWindowSize(window_->sdl, width, height);
   int realWidth, realHeight;
   uint32_t start = SDL_GetTicks();
@@ -582,16 +587,7 @@ void SdlPlatform::deliverSizeNow(int width, int height, uintptr_t kind) {
 void SdlPlatform::resizeClient(int width, int height) {
   if (!window_) return;
   clampToDrawableLimit(width, height);
-  if (width > 0 && height > 0) {
-    SDL_SetWindowSize(window_->sdl, width, height);
-    int realWidth, realHeight;
-    uint32_t start = SDL_GetTicks();
-    do {
-      SDL_PumpEvents();
-      SDL_GetWindowSize(window_->sdl, &realWidth, &realHeight);
-    } while ((realWidth != width || realHeight != height) &&
-             SDL_GetTicks() - start <= SIZE_SETTLE_MS);
-  }
+  if (width > 0 && height > 0) setWindowSizeAndSettle(width, height);
   deliverSizeNow(width, height, height == 0 ? SIZE_MINIMIZED : SIZE_RESTORED);
 }
 

@@ -111,6 +111,7 @@ class SdlPlatform : public Platform {
   void limitClientSize(SDL_Window* sdl);
   bool clampToDrawableLimit(int& width, int& height) const;
   void shrinkToDrawableLimit(int& width, int& height);
+  void setWindowSizeAndSettle(int width, int height);
 
   bool videoReady_ = false;
   bool framesAsked_ = false;
