@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <utility>
 
