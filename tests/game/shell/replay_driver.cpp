@@ -117,18 +117,26 @@ void linkMedia(const std::string& from, const std::string& to, bool keepLevel0) 
   closedir(dir);
 }
 
+// A run in a folder of its own, with bin/ and media/ below it; its folder is empty (and the
+// test failed) when none could be made.
+std::shared_ptr<ReplayRun> newRunFolder() {
+  auto process = std::make_shared<ReplayRun>(ReplayRun::inNewFolder());
+  if (process->folder.empty()) {
+    ADD_FAILURE() << "cannot make a run folder";
+    return process;
+  }
+  mkdir(process->path("bin").c_str(), 0755);
+  mkdir(process->path("media").c_str(), 0755);
+  return process;
+}
+
 }  // namespace
 
 GameRun runReplay(const ReplayScript& script, const LevelPicture* level0,
                   const std::vector<std::string>& env, const MediaEdit& editMedia) {
-  auto process = std::make_shared<ReplayRun>(ReplayRun::inNewFolder());
+  const std::shared_ptr<ReplayRun> process = newRunFolder();
   GameRun run{process, process->folder};
-  if (run.folder.empty()) {
-    ADD_FAILURE() << "cannot make a run folder";
-    return run;
-  }
-  mkdir(process->path("bin").c_str(), 0755);
-  mkdir(process->path("media").c_str(), 0755);
+  if (run.folder.empty()) return run;
   const std::string media = buildMedia();
   EXPECT_FALSE(media.empty()) << "the build's media folder is missing";
   linkMedia(media, process->path("media"), level0 == nullptr);
@@ -146,14 +154,9 @@ GameRun runReplay(const ReplayScript& script, const LevelPicture* level0,
 
 GameRun runReplayWith(const ReplayScript& script, const std::vector<std::string>& options,
                       const std::vector<std::string>& env) {
-  auto process = std::make_shared<ReplayRun>(ReplayRun::inNewFolder());
+  const std::shared_ptr<ReplayRun> process = newRunFolder();
   GameRun run{process, process->folder};
-  if (run.folder.empty()) {
-    ADD_FAILURE() << "cannot make a run folder";
-    return run;
-  }
-  mkdir(process->path("bin").c_str(), 0755);
-  mkdir(process->path("media").c_str(), 0755);
+  if (run.folder.empty()) return run;
   linkMedia(buildMedia(), process->path("media"), true);
   for (const std::string& option : options)
     process->options.push_back(replaceAll(option, "$OUT", run.folder));
