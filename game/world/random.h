@@ -1,4 +1,4 @@
-// The game's one random sequence. It is the C library's rand() sequence (seed 400 unless
+// The game's one random sequence. It is glibc's rand() sequence (seed 400 unless
 // reseeded), drawn from a state of the game's own: libraries in the same process (the OpenGL
 // driver among them) call srand() and rand() too, and must not move the game's sequence, or a
 // demo would play differently on another machine.
