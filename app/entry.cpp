@@ -9,8 +9,6 @@
 #include "audio/audio.h"
 
 int runApplication(const zoApplication& application) {
-  // Every run draws the same random sequence; the game's choices rely on it.
-  std::srand(400);
   initAudio();
   loadSettingsAtStart();
   openWindow();

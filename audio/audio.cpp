@@ -224,14 +224,20 @@ bool audioDeviceLost() {
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// The whole file, or nothing when it cannot be read. Running out of memory while loading a sound
-// ends the process with status 1, as start-up cannot go on.
+// Running out of memory while loading a sound ends the process with status 1, as start-up
+// cannot go on, and one line says why.
+[[noreturn]] void outOfMemoryFor(const char* path) {
+  std::fprintf(stderr, "ironflag: out of memory loading the sound %s\n", path);
+  std::exit(1);
+}
+
+// The whole file, or nothing when it cannot be read.
 std::vector<uint8_t> readSoundFile(const char* path) {
   std::vector<uint8_t> bytes;
   try {
     readWholeFile(path, bytes);
   } catch (const std::bad_alloc&) {
-    std::exit(1);
+    outOfMemoryFor(path);
   }
   return bytes;
 }
@@ -281,7 +287,7 @@ void zoSound::loadSound(const char* path) {
   try {
     samples_.assign(samples.data, samples.data + length);
   } catch (const std::bad_alloc&) {
-    std::exit(1);
+    outOfMemoryFor(path);
   }
   uploadBuffer();
 }
