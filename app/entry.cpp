@@ -1,6 +1,4 @@
 // The process entry: start-up and shut-down in their fixed order.
-#include <cstdlib>
-
 #include "app/application.h"
 #include "app/main_loop.h"
 #include "app/settings_session.h"

@@ -81,6 +81,18 @@ pid_t startGameOnFreshDisplay(PrivateDisplay& display, const std::string& errPat
   return -1;
 }
 
+// Whether the game ended by itself after its display was killed, with its wait status. A hang
+// is what these tests are about: the wait is generous, then the game is ended.
+bool waitForTheEnd(pid_t game, int& status) {
+  const bool ended =
+      waitUntil([&] { return waitpid(game, &status, WNOHANG) == game; }, std::chrono::seconds(20));
+  if (!ended) {
+    kill(game, SIGKILL);
+    waitpid(game, &status, 0);
+  }
+  return ended;
+}
+
 TEST(DisplayLoss, TheGameEndsWithOneLineAndStatus1EveryTime) {
   if (!PrivateDisplay::installed("Xvfb") || !PrivateDisplay::installed("xdotool")) {
     GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -94,14 +106,8 @@ TEST(DisplayLoss, TheGameEndsWithOneLineAndStatus1EveryTime) {
     ASSERT_GT(game, 0) << why;
     std::this_thread::sleep_for(std::chrono::milliseconds(23 * run));
     display.killServer(run % 2 == 0 ? SIGKILL : SIGTERM);
-    // A hang is what this test is about: the wait is generous, then the game is ended.
     int status = 0;
-    const bool ended = waitUntil([&] { return waitpid(game, &status, WNOHANG) == game; },
-                                 std::chrono::seconds(20));
-    if (!ended) {
-      kill(game, SIGKILL);
-      waitpid(game, &status, 0);
-    }
+    const bool ended = waitForTheEnd(game, status);
     ASSERT_TRUE(ended) << "the game did not end after its display was killed";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -132,12 +138,7 @@ TEST(DisplayLoss, AtAnyMomentOfStartUpTheGameEndsWithOneLineAndStatus1) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     display.killServer(run % 2 == 0 ? SIGKILL : SIGTERM);
     int status = 0;
-    const bool ended = waitUntil([&] { return waitpid(game, &status, WNOHANG) == game; },
-                                 std::chrono::seconds(20));
-    if (!ended) {
-      kill(game, SIGKILL);
-      waitpid(game, &status, 0);
-    }
+    const bool ended = waitForTheEnd(game, status);
     ASSERT_TRUE(ended) << "the game did not end after its display was killed";
     EXPECT_TRUE(WIFEXITED(status))
         << "ended by signal " << WTERMSIG(status) << ": " << readFile(errPath);
