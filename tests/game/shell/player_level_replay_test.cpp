@@ -2,6 +2,8 @@
 // to the victory panel, the same level from ImageMagick's BMP flavours plays exactly like it in
 // the game's own format, and a file that cannot be played is refused before a window opens.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -191,6 +193,39 @@ TEST_F(PlayerLevelReplay, AFileThatCannotBePlayedIsRefusedWithStatusTwoBeforeAWi
     std::ifstream in(err);
     const std::string line((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(line, "ironflag: " + c.path + ": " + c.reason + "\n");
+  }
+}
+
+// A FIFO or a device given as the level is refused at once by both programs, with one line,
+// instead of waiting for a writer that never comes. The display is taken away, so that a
+// program that got past the level would end on the missing window instead.
+TEST_F(PlayerLevelReplay, AFifoOrADeviceAsTheLevelIsRefusedAtOnce) {
+  std::vector<std::string> paths = {folder + "/fifo.bmp"};
+  ASSERT_EQ(mkfifo(paths[0].c_str(), 0644), 0);
+  if (mknod((folder + "/zero.bmp").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+    paths.push_back(folder + "/zero.bmp");
+  std::ofstream(folder + "/one.script") << "pass 1\n";
+  const struct {
+    const char* name;
+    std::string command;
+  } programs[] = {
+      {"ironflag-replay", IRONFLAG_REPLAY_PATH " --level '%s' " + folder + "/one.script"},
+      {"ironflag", IRONFLAG_GAME_PATH " --level '%s'"}};
+  for (const std::string& path : paths) {
+    for (const auto& program : programs) {
+      SCOPED_TRACE(std::string(program.name) + " " + path);
+      std::string command = program.command;
+      command.replace(command.find("%s"), 2, path);
+      const std::string err = folder + "/err.txt";
+      const int status =
+          std::system(("env -u DISPLAY timeout 10 " + command + " 2>" + err).c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 2) << "124: it waited on the file";
+      std::ifstream in(err);
+      const std::string line((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(line, std::string(program.name) + ": " + path +
+                          ": cannot be opened: not a regular file\n");
+    }
   }
 }
 

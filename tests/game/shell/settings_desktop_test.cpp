@@ -304,4 +304,30 @@ TEST_F(Settings, TwoGamesClosedInEitherOrderKeepBothChanges) {
   }
 }
 
+// A FIFO in the settings file's place is refused at once with one line, never waited on, and
+// stays a FIFO. No display: past the settings the game ends on the missing window, status 1.
+TEST(SettingsFifo, IsRefusedAtOnceAndLeftAsItIs) {
+  char name[] = "/tmp/ironflag-settings-fifo-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string folder = name;
+  fs::create_directories(folder + "/ironflag");
+  const std::string file = folder + "/ironflag/settings.ini";
+  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  const std::string err = folder + "/err.txt";
+  const int status = std::system(("env -u DISPLAY XDG_CONFIG_HOME=" + folder +
+                                  " ALSOFT_DRIVERS=null timeout 10 " IRONFLAG_GAME_PATH " 2>" +
+                                  err + " >/dev/null")
+                                     .c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "124: it waited on the FIFO";
+  const std::string errors = readText(err);
+  EXPECT_EQ(errors.substr(0, errors.find('\n') + 1),
+            "ironflag: " + file +
+                ": cannot open: not a regular file; the defaults apply, and this run's changes "
+                "are not kept\n");
+  EXPECT_TRUE(fs::is_fifo(file));
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
 }  // namespace
