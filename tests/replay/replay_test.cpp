@@ -1,10 +1,13 @@
 // ironflag-replay as a whole process: the scripts beside this file, run by the real executable.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/platform/platform.h"
@@ -171,6 +174,40 @@ TEST(ReplayFailures, NoOpenGLWindowNamesTheCauseAndExitsWithStatus1) {
   EXPECT_EQ(run.err.rfind("ironflag: cannot open a window with OpenGL: ", 0), 0u) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   EXPECT_FALSE(run.exists("never.json"));
+}
+
+// A full disk (a small file system, filled up): a screenshot or a dump that does not fit leaves
+// the file of that name as it was and nothing beside it. Mounting needs root.
+TEST(ReplayOutput, AFullDiskKeepsTheEarlierScreenshotAndDump) {
+  char name[] = "/tmp/ironflag-replay-full-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string folder = name;
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    rmdir(folder.c_str());
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  const std::string old = "an earlier run's\n";
+  for (const char* file : {"/shot.ppm", "/state.json"}) std::ofstream(folder + file) << old;
+  {
+    std::ofstream filler(folder + "/filler", std::ios::binary);
+    const std::string block(1024, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  ReplayRun run = ReplayRun::script("pass 1\nscreenshot " + folder + "/shot.ppm\ndump " + folder +
+                                    "/state.json\n");
+  EXPECT_EQ(run.status, 1);
+  for (const char* file : {"/shot.ppm", "/state.json"}) {
+    EXPECT_NE(run.err.find("cannot write " + folder + file + ": No space left on device"),
+              std::string::npos)
+        << run.err;
+    std::ifstream in(folder + file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old) << file;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3)
+      << "no temporary file left";
+  umount(folder.c_str());
+  rmdir(folder.c_str());
 }
 
 // A missing folder, and a device where the file should be: the device is refused, and left a
