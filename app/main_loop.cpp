@@ -116,7 +116,7 @@ int runMainLoop() {
     if (now - lastTitleMs > TITLE_INTERVAL_MS) {
       char title[WINDOW_TITLE_CAPACITY];
       std::snprintf(title, sizeof title, "%d fps", passCount);
-      setWindowTitle(title);
+      if (!gTitleFromApplication) setWindowTitle(title);
       passCount = 0;
       lastTitleMs = now;
     }

@@ -42,6 +42,7 @@ uint32_t gSavedClientHeight = 0;
 char gWindowTitle[WINDOW_TITLE_CAPACITY] = "Engine";
 }  // namespace
 
+bool gTitleFromApplication = false;
 WindowHandle gWindow = nullptr;
 DeviceContext gDeviceContext = nullptr;
 GlContext gRenderContext = nullptr;
@@ -155,9 +156,11 @@ void applyResize(int width, int height) {
   gClientWidth = static_cast<uint32_t>(width);
   gClientHeight = static_cast<uint32_t>(height);
   glViewport(0, 0, width, height);
-  char title[WINDOW_TITLE_CAPACITY];
-  std::snprintf(title, sizeof title, "%d, %d", width, height);
-  setWindowTitle(title);
+  if (!gTitleFromApplication) {
+    char title[WINDOW_TITLE_CAPACITY];
+    std::snprintf(title, sizeof title, "%d, %d", width, height);
+    setWindowTitle(title);
+  }
   if (gClientHeight != 0) {
     setFrustumProjection();
   } else {
