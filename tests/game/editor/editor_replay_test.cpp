@@ -290,6 +290,9 @@ TEST(EditorReplay, SaveKeepsOtherFilesNamesAreUtf8AndPlayRefusesAFailingLevel) {
   typeName(s, "caf\xE9");  // the window's code for "café"
   click(s, l["Level/Play"]).dump("play");
   click(s, l["Level/Save"]).dump("saved");
+  // The script ends with a stroke unsaved: the runner's close request is turned down (the
+  // editor asks), and the run still ends.
+  click(s, l.cell(7, 9, 0));
   GameRun run =
       runReplayWith(s, {"--editor"}, {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + data.path});
   ASSERT_EQ(run.process->status, 0) << run.process->err;
