@@ -184,10 +184,10 @@ class kaMapGrid : public zoUIBase {
   void writeDumpFields(JsonWriter& writer) const override;
 
   int cellSize() const;
-  // The cells' lower-left corner in the grid: right of the row ruler, at the top below the column
-  // ruler.
+  // The cells' lower-left corner in the grid: right of the row ruler, in the middle of the
+  // height below the column ruler.
   int cellsX() const { return RULER_LEFT; }
-  int cellsY() const { return height - RULER_TOP - EDITOR_SHOWN_ROWS * cellSize(); }
+  int cellsY() const { return (height - RULER_TOP - EDITOR_SHOWN_ROWS * cellSize()) / 2; }
   // The map cell under the parent's mouse; false when it is off the grid.
   bool cellUnderMouse(int& cx, int& cy) const;
 
