@@ -59,7 +59,6 @@ void removeLiveSound(zoSound* sound) {
 
 // A lost device and when the next attempt to open one again is due.
 bool gDeviceLost = false;
-float gGainOfLostDevice = 1.0f;  // the master gain the lost device had, for the next one
 std::chrono::steady_clock::time_point gNextReopen;
 
 zoSoundPlay gPlayLog[SOUND_LOG_CAPACITY];
@@ -143,13 +142,20 @@ void shutdownAudio() {
   gMusicSource = 0;
 }
 
+namespace {
+// The gain last set: the current device's, and the one a device opened after a lost one gets,
+// so that a volume set while no device is there applies when one is back.
+float gMasterGain = 1.0f;
+}  // namespace
+
 void setMasterGain(float gain) {
+  gMasterGain = gain < 0.0f ? 0.0f : gain;
   if (alcGetCurrentContext() == nullptr) return;
-  alListenerf(AL_GAIN, gain < 0.0f ? 0.0f : gain);
+  alListenerf(AL_GAIN, gMasterGain);
 }
 
 float masterGain() {
-  if (alcGetCurrentContext() == nullptr) return 1.0f;
+  if (alcGetCurrentContext() == nullptr) return gMasterGain;
   ALfloat gain = 1.0f;
   alGetListenerf(AL_GAIN, &gain);
   return gain;
@@ -169,7 +175,6 @@ bool deviceDisconnected() {
 
 // The sounds' buffers belong to the lost device: they go with it and are made again on the next.
 void closeLostDevice() {
-  gGainOfLostDevice = masterGain();
   for (int i = 0; i < gLiveSoundCount; ++i) {
     alDeleteBuffers(1, &gLiveSounds[i]->buffer);
     gLiveSounds[i]->buffer = 0;
@@ -185,7 +190,7 @@ bool reopenDevice() {
   initAudioOnDevice(device);
   gPlayLogNext = logNext;
   gPlayLogCount = logCount;
-  setMasterGain(gGainOfLostDevice);
+  setMasterGain(gMasterGain);
   for (int i = 0; i < gLiveSoundCount; ++i) gLiveSounds[i]->uploadBuffer();
   restoreMusic();
   return true;

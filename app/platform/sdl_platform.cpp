@@ -13,7 +13,6 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <X11/Xlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/platform/display_loss.h"
 #include "app/platform/keycodes.h"
 #include "base/windows_1252.h"
 
@@ -194,22 +194,15 @@ void screenDrivers(char* list, size_t capacity) {
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const char* driver = SDL_GetVideoDriver(i);
     if (driver == nullptr || !showsOnAScreen(driver)) continue;
+    // The Wayland client finds its server only through XDG_RUNTIME_DIR; without it the driver
+    // can never connect, and the client library prints a line of its own for trying.
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (SDL_strcasecmp(driver, "wayland") == 0 && (runtime == nullptr || runtime[0] == '\0'))
+      continue;
     int wrote = std::snprintf(list + used, capacity - used, "%s%s", used > 0 ? "," : "", driver);
     if (wrote < 0 || static_cast<size_t>(wrote) >= capacity - used) break;
     used += static_cast<size_t>(wrote);
   }
-}
-
-// Xlib calls this when the connection to the X server breaks: the server ended or was killed.
-// Its default handler calls exit(), and what exit() runs (destructors, the window's teardown)
-// would talk to the dead server again; SDL's window teardown then waits for an answer for ever.
-// Nothing can be shown any more, so the process says so on one line and ends at once.
-int onDisplayConnectionLost(Display*) {
-  std::fflush(stdout);
-  static const char line[] = "ironflag: lost the connection to the display\n";
-  ssize_t wrote = write(STDERR_FILENO, line, sizeof line - 1);
-  (void)wrote;
-  _exit(1);
 }
 
 }  // namespace
@@ -225,6 +218,7 @@ bool SdlPlatform::ensureVideo() {
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", desktopId_, 1);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopId_, 1);
   }
+  watchForDisplayLoss();
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (requested == nullptr || requested[0] == '\0') {
     char drivers[256];
@@ -240,9 +234,7 @@ bool SdlPlatform::ensureVideo() {
     return false;
   }
   videoReady_ = true;
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-    XSetIOErrorHandler(onDisplayConnectionLost);
-  }
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) keepWatchingDisplay();
   // Without the game-controller layer the game still runs, from the keyboard.
   if (takesRealInput()) controllers_.start();
   return true;

@@ -200,17 +200,14 @@ void settleFileName(kaEditorState& state) {
   formatInto(state.fileName, sizeof state.fileName, "%s", named);
 }
 
-// Why the file at path must not be replaced by a level ("" when it may): a link, a folder, a
+// Whether the file at path may be replaced by a level; why not when it may not. What a link
+// names is what counts (Save replaces the file it leads to, and keeps the link): a folder, a
 // device or any file that is not a level picture is the player's, not the editor's.
 bool replaceable(const char* path, char* why, size_t capacity) {
   struct stat info;
-  if (lstat(path, &info) != 0) {
+  if (stat(path, &info) != 0) {
     if (errno == ENOENT) return true;
-    formatInto(why, capacity, "%s", fileErrorText(errno));
-    return false;
-  }
-  if (S_ISLNK(info.st_mode)) {
-    formatInto(why, capacity, "%s", "is a link, not a level picture");
+    formatInto(why, capacity, "cannot be looked at (%s)", fileErrorText(errno));
     return false;
   }
   if (!S_ISREG(info.st_mode)) {

@@ -92,8 +92,8 @@ void nameNewLevel(kaEditorState& state);
 
 // Open and Save on the state's file name (".bmp" added when it has no extension); false with the
 // reason in message. A failed Open keeps the picture being edited. Save saves even when the
-// checks fail; it never replaces what is not a level picture (another file, a link, a folder,
-// a device), and makes no folder but the levels folder.
+// checks fail; it never replaces what is not a level picture (another file, a folder, a device;
+// through a link, what the link leads to), and makes no folder but the levels folder.
 bool openEditorLevel(kaEditorState& state);
 bool saveEditorLevel(kaEditorState& state);
 

@@ -265,11 +265,9 @@ TEST_F(EditorFilesTest, SaveReplacesOnlyLevelPicturesAndMakesNoFolderButTheLevel
     const char* name;
     const char* says;  // in the message
   } refused[] = {
-      {"notes.txt", "is not a level picture"},
-      {"photo.bmp", "is not a level picture"},
-      {"link.bmp", "is a link"},
-      {"sub/", "give the level a file name"},
-      {"typo/mine.bmp", "does not exist"},
+      {"notes.txt", "is not a level picture"}, {"photo.bmp", "is not a level picture"},
+      {"link.bmp", "is not a level picture"},  // what the link leads to counts
+      {"sub/", "give the level a file name"},  {"typo/mine.bmp", "does not exist"},
       {"typo/deeper/mine", "does not exist"},
   };
   for (const auto& c : refused) {
