@@ -10,6 +10,7 @@
 #include "app/settings_session.h"
 #include "app/window.h"
 #include "audio/audio.h"
+#include "gfx/batch.h"
 #include "signals/signals.h"
 
 namespace {
@@ -36,6 +37,7 @@ bool gFrameClearPending = false;
 void settleFrameClear(bool windowCovered) {
   if (!gFrameClearPending) return;
   gFrameClearPending = false;
+  flushBatch();
   if (!windowCovered) glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -95,12 +97,14 @@ void runFrame() {
   // The window has no depth buffer (the drawing order decides what covers what): only colour.
   gFrameClearPending = true;
   if (!gFrameClearWaits) settleFrameClear(false);
+  flushBatch();
   glLoadIdentity();
   gFrameSignal.emit();
   settleFrameClear(false);
   // The UI pass restores the matrices it changes.
   if (gUIPass != nullptr) gUIPass();
   gAfterUISignal.emit();
+  flushBatch();
   gPlatform->swapBuffers(gDeviceContext);
 }
 
