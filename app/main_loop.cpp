@@ -70,8 +70,10 @@ uint32_t pacedSleepMs(FramePacer& pacer, int maxFps, uint32_t nowMs) {
     pacer = FramePacer{true, nowMs, 0};
     aheadMs = 0;
   }
-  return aheadMs > static_cast<int32_t>(PASS_SLEEP_MS) ? static_cast<uint32_t>(aheadMs)
-                                                       : PASS_SLEEP_MS;
+  // Only the time left to the due moment: a pass that ran late sleeps less, or not at all, so
+  // that the next one begins on time; the loop's own 2 ms would put every late pass further
+  // behind and make a cap above 500 no cap.
+  return aheadMs > 0 ? static_cast<uint32_t>(aheadMs) : 0u;
 }
 
 void setRelativeMouse(int on, int anchorX, int anchorY) {
