@@ -36,6 +36,7 @@
 #include "game/world/menu_look.h"
 #include "game/world/play_state.h"
 #include "game/world/tank.h"
+#include "gfx/batch.h"
 #include "gfx/text.h"
 #include "signals/signals.h"
 #include "ui/ui.h"
@@ -229,31 +230,16 @@ void kaMapGrid::start(bool clear) {
   if (cellUnderMouse(cx, cy)) beginStroke(gEditor, cx, cy, clear);
 }
 
-void quad(float x0, float y0, float x1, float y1) {
-  glVertex2f(x0, y0);
-  glVertex2f(x0, y1);
-  glVertex2f(x1, y1);
-  glVertex2f(x1, y0);
-}
-
 void spriteQuad(const zoTexCell& cell, float x0, float y0, float x1, float y1) {
-  glTexCoord2f(cell.u0, cell.v0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(cell.u0, cell.v1);
-  glVertex2f(x0, y1);
-  glTexCoord2f(cell.u1, cell.v1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(cell.u1, cell.v0);
-  glVertex2f(x1, y0);
+  batchQuad(x0, y0, x1, y1, cell.u0, cell.v0, cell.u1, cell.v1);
 }
 
 void kaMapGrid::drawCells(int size) const {
   const int bottom = shownBottomRow(gEditor);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glBindTexture(GL_TEXTURE_2D, gTexTanks);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glBegin(GL_QUADS);
+  batchTexturing(true);
+  batchTextureMode(TEXTURE_MODULATE);
+  batchBindTexture(gTexTanks);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
   for (int gx = 0; gx < MAP_COLUMNS; ++gx) {
     for (int row = 0; row < EDITOR_SHOWN_ROWS; ++row) {
       const uint8_t tile = gEditor.picture.tiles[pictureIndex(gx, bottom + row)];
@@ -272,7 +258,6 @@ void kaMapGrid::drawCells(int size) const {
       spriteQuad(gCellGen, cx - size, cy - size, cx + size, cy + size);
     }
   }
-  glEnd();
 }
 
 // The flag, the player and the enemies where this stage starts them, half transparent.
@@ -288,53 +273,41 @@ void kaMapGrid::drawStartPlaces(int size) const {
       {&gCellEnemyFast, ENEMY_START_COLUMNS[1], ENEMY_RETURN_ROW},
       {&gCellEnemyFast, ENEMY_START_COLUMNS[2], ENEMY_RETURN_ROW},
   };
-  glColor4f(1.0f, 1.0f, 1.0f, 0.6f);
-  glBegin(GL_QUADS);
+  batchColor(1.0f, 1.0f, 1.0f, 0.6f);
   for (const auto& p : places) {
     const float cx = p.x * size, cy = (stageRow + p.row) * size;
     spriteQuad(*p.cell, cx - size, cy - size, cx + size, cy + size);
   }
-  glEnd();
 }
 
 // What play does not show: the rows outside the stage's band, and the columns the field's side
 // strips cover.
 void kaMapGrid::drawShades(int size) const {
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(0.0f, 0.0f, 0.0f, 0.45f);
-  glBegin(GL_QUADS);
+  batchTexturing(false);
+  batchColor(0.0f, 0.0f, 0.0f, 0.45f);
   const float w = static_cast<float>(MAP_COLUMNS * size);
   const float h = static_cast<float>(EDITOR_SHOWN_ROWS * size);
-  quad(0.0f, 0.0f, w, 2.0f * size);
-  quad(0.0f, 26.0f * size, w, h);
+  batchPlainQuad(0.0f, 0.0f, w, 2.0f * size);
+  batchPlainQuad(0.0f, 26.0f * size, w, h);
   for (int gx = 0; gx < MAP_COLUMNS; ++gx) {
     if (!sideStripColumn(gx)) continue;
-    quad(static_cast<float>(gx * size), 2.0f * size, static_cast<float>((gx + 1) * size),
-         26.0f * size);
+    batchPlainQuad(static_cast<float>(gx * size), 2.0f * size, static_cast<float>((gx + 1) * size),
+                   26.0f * size);
   }
-  glEnd();
 }
 
 void kaMapGrid::drawLines(int size) const {
-  glColor4f(1.0f, 1.0f, 1.0f, 0.15f);
-  glBegin(GL_LINES);
-  for (int gx = 0; gx <= MAP_COLUMNS; ++gx) {
-    glVertex2i(gx * size, 0);
-    glVertex2i(gx * size, EDITOR_SHOWN_ROWS * size);
-  }
-  for (int row = 0; row <= EDITOR_SHOWN_ROWS; ++row) {
-    glVertex2i(0, row * size);
-    glVertex2i(MAP_COLUMNS * size, row * size);
-  }
-  glEnd();
+  const float w = static_cast<float>(MAP_COLUMNS * size);
+  const float h = static_cast<float>(EDITOR_SHOWN_ROWS * size);
+  batchColor(1.0f, 1.0f, 1.0f, 0.15f);
+  for (int gx = 0; gx <= MAP_COLUMNS; ++gx)
+    batchLine(static_cast<float>(gx * size), 0.0f, static_cast<float>(gx * size), h);
+  for (int row = 0; row <= EDITOR_SHOWN_ROWS; ++row)
+    batchLine(0.0f, static_cast<float>(row * size), w, static_cast<float>(row * size));
   // The numbered lines a little brighter, so the rulers' numbers point at them.
-  glColor4f(1.0f, 1.0f, 1.0f, 0.3f);
-  glBegin(GL_LINES);
-  for (int gx = 0; gx < MAP_COLUMNS; gx += RULER_STEP) {
-    glVertex2i(gx * size, 0);
-    glVertex2i(gx * size, EDITOR_SHOWN_ROWS * size);
-  }
-  glEnd();
+  batchColor(1.0f, 1.0f, 1.0f, 0.3f);
+  for (int gx = 0; gx < MAP_COLUMNS; gx += RULER_STEP)
+    batchLine(static_cast<float>(gx * size), 0.0f, static_cast<float>(gx * size), h);
 }
 
 void kaMapGrid::drawRulers(int size) const {
@@ -360,23 +333,22 @@ void kaMapGrid::draw() {
   if (size <= 0) return;
   int cx, cy;
   if (gEditor.stroking && cellUnderMouse(cx, cy)) continueStroke(gEditor, cx, cy);
+  flushBatch();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glPushMatrix();
-  glTranslatef(static_cast<float>(cellsX()), static_cast<float>(cellsY()), 0.0f);
+  batchPushTransform();
+  batchTranslate(static_cast<float>(cellsX()), static_cast<float>(cellsY()));
   drawRulers(size);
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(0.55f, 0.5f, 0.42f, 1.0f);  // open ground
-  glBegin(GL_QUADS);
-  quad(0.0f, 0.0f, static_cast<float>(MAP_COLUMNS * size),
-       static_cast<float>(EDITOR_SHOWN_ROWS * size));
-  glEnd();
+  batchTexturing(false);
+  batchColor(0.55f, 0.5f, 0.42f, 1.0f);  // open ground
+  batchPlainQuad(0.0f, 0.0f, static_cast<float>(MAP_COLUMNS * size),
+                 static_cast<float>(EDITOR_SHOWN_ROWS * size));
   drawCells(size);
   drawStartPlaces(size);
   drawShades(size);
   drawLines(size);
-  glPopMatrix();
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchPopTransform();
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -399,30 +371,23 @@ void kaTileButton::draw() {
   kaPlateButton::draw();
   text[0] = saved;
   const float inset = 8.0f, w = static_cast<float>(width), h = static_cast<float>(height);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
   const zoTexCell* cell = tile_ == TILE_BRICK       ? &gCellBrick
                           : tile_ == TILE_SOLID     ? &gCellSolid
                           : tile_ == TILE_GENERATOR ? &gCellGen
                                                     : nullptr;
   if (cell == nullptr) {
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(0.55f, 0.5f, 0.42f, 1.0f);  // open ground, as the grid shows it
+    batchTexturing(false);
+    batchColor(0.55f, 0.5f, 0.42f, 1.0f);  // open ground, as the grid shows it
+    batchPlainQuad(inset, inset, w - inset, h - inset);
   } else {
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, gTexTanks);
-  }
-  glBegin(GL_QUADS);
-  if (cell) {
+    batchTexturing(true);
+    batchTextureMode(TEXTURE_MODULATE);
+    batchBindTexture(gTexTanks);
     spriteQuad(*cell, inset, inset, w - inset, h - inset);
-  } else {
-    quad(inset, inset, w - inset, h - inset);
   }
-  glEnd();
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchTexturing(false);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -671,6 +636,7 @@ void echoState() {
 // Drawn behind the UI: a calm backdrop, the state echoed, and the games Play started, reaped when
 // they end.
 void drawFrame() {
+  flushBatch();
   glClearColor(0.14f, 0.16f, 0.18f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   syncFileName();

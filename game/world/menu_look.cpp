@@ -1,10 +1,9 @@
 // The menus' look: the button sheet's plates stretched over widgets of any size.
 #include "game/world/menu_look.h"
 
-#include <GL/gl.h>
-
 #include "base/json_writer.h"
 #include "game/world/assets.h"
+#include "gfx/batch.h"
 #include "gfx/text.h"
 
 namespace {
@@ -13,17 +12,6 @@ constexpr float SHEET_SIDE = 512.0f;
 constexpr float PLATE_CORNER = 20.0f;  // sheet texels of a plate's corner: its rounding and rivets
 constexpr float PLATE_HEIGHT = 64.0f;  // sheet texels of a plate's height
 constexpr int FONT_LINE[3] = {16, 24, 24};
-
-void cellQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
-  glTexCoord2f(u0, v0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(u0, v1);
-  glVertex2f(x0, y1);
-  glTexCoord2f(u1, v1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(u1, v0);
-  glVertex2f(x1, y0);
-}
 
 // The caption centred on a w x h widget, in the font's own colours.
 void drawCentredText(const char* text, int font, int w, int h) {
@@ -50,18 +38,14 @@ void drawSheetPlate(int w, int h, float u0, kaSheetRows rows) {
   const float ys[4] = {0.0f, corner, static_cast<float>(h) - corner, static_cast<float>(h)};
   const float us[4] = {u0, u0 + texel, u0 + 0.5f - texel, u0 + 0.5f};
   const float vs[4] = {rows.v0, rows.v0 + texel, rows.v1 - texel, rows.v1};
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glBindTexture(GL_TEXTURE_2D, gTexButtons);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glBegin(GL_QUADS);
+  batchTexturing(true);
+  batchTextureMode(TEXTURE_MODULATE);
+  batchBindTexture(gTexButtons);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      cellQuad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
-  glEnd();
-  glDisable(GL_TEXTURE_2D);
+      batchQuad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
+  batchTexturing(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -96,15 +80,12 @@ void kaPlateCheckBox::draw() {
   drawSheetPlate(height, height, hovered ? BUTTON_SHEET_HOVER_SHIFT : 0.0f, PLATE_BUTTON);
   if (checked != 0) {
     const float h = static_cast<float>(height);
-    glColor4f(1.0f, 0.78f, 0.3f, 1.0f);  // the gold of the hovered plates
-    glLineWidth(3.0f);
-    glBegin(GL_LINE_STRIP);
-    glVertex2f(h * 0.22f, h * 0.52f);
-    glVertex2f(h * 0.42f, h * 0.28f);
-    glVertex2f(h * 0.8f, h * 0.78f);
-    glEnd();
-    glLineWidth(1.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    batchColor(1.0f, 0.78f, 0.3f, 1.0f);  // the gold of the hovered plates
+    batchLineWidth(3.0f);
+    batchLine(h * 0.22f, h * 0.52f, h * 0.42f, h * 0.28f);
+    batchLine(h * 0.42f, h * 0.28f, h * 0.8f, h * 0.78f);
+    batchLineWidth(1.0f);
+    batchColor(1.0f, 1.0f, 1.0f, 1.0f);
   }
   const int line = font >= 0 && font < 3 ? FONT_LINE[font] : FONT_LINE[0];
   drawText(text, font, height + 6, (height - line) / 2);

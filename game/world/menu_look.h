@@ -29,7 +29,7 @@ void showButtonPicture(zoImageButton* button, kaSheetRows rows);
 
 // Draws a plate of the sheet (u from u0, rows) over w x h pixels from (0, 0): the middle
 // stretches, the corners keep their shape, scaled down only for a plate lower than the
-// sheet's. Leaves texturing off.
+// sheet's. Queued in the drawing batch; leaves texturing off.
 void drawSheetPlate(int w, int h, float u0, kaSheetRows rows);
 
 // ---------------------------------------------------------------------------------------------
