@@ -129,7 +129,8 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
   }
   click(s, l["Level/Stage 1"]);
   click(s, l["Level/Mirror"]);
-  click(s, l["Level/brick"]);
+  s.tap("3").dump("key3");
+  s.tap("1");  // the brick, by its key
   drag(s, l.cell(3, 10, 0), l.cell(9, 13, 0)).dump("painted");
   drag(s, l.cell(20, 20, 0), l.cell(22, 20, 0)).dump("extra");
   ctrl(s, "Z").dump("undone");
@@ -140,6 +141,7 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
       runReplayWith(s, {"--editor"}, {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=$OUT/data"});
   ASSERT_EQ(editor.process->status, 0) << editor.process->err;
 
+  EXPECT_EQ(editor.dump("key3")["editor"]["tile"].text, "generator");
   const JsonValue painted = editor.dump("painted")["editor"];
   EXPECT_EQ(painted["tile"].text, "brick");
   EXPECT_FALSE(painted["mirror"].boolean);
@@ -315,6 +317,9 @@ TEST(EditorReplay, SaveKeepsOtherFilesNamesAreUtf8AndPlayRefusesAFailingLevel) {
   const JsonValue refusedDump = run.dump("refused");
   for (const JsonValue& e : refusedDump["ui"]["elements"].items) find(e);
   EXPECT_NE(shown.find("save under another name"), std::string::npos) << shown;
+  // Three failed checks and no room for all of them: what does not fit is counted.
+  EXPECT_NE(shown.find("Checks: 3 problems stage 1 cannot be cleared"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" and 2 more "), std::string::npos) << shown;
 
   const JsonValue play = run.dump("play")["editor"];
   EXPECT_NE(play["message"].text.find("Play: the level fails 3 checks"), std::string::npos)
