@@ -68,7 +68,6 @@ void kaPlateButton::writeDumpFields(JsonWriter& writer) const {
 void kaPlatePanel::draw() {
   if (!visible) return;
   drawSheetPlate(width, height, 0.0f, PLATE_PANEL);
-  frameless = 1;  // the plate is the panel's frame
   zoUIContainer::draw();
 }
 

@@ -50,7 +50,9 @@ class kaPlateButton : public zoButton {
 // A panel on the riveted plate; its children draw over it.
 class kaPlatePanel : public zoUIContainer {
  public:
-  explicit kaPlatePanel(const char* name) : zoUIContainer(name) {}
+  explicit kaPlatePanel(const char* name) : zoUIContainer(name) {
+    frameless = 1;  // the plate is the panel's frame
+  }
   void draw() override;
   const char* className() const override { return "kaPlatePanel"; }
 };
