@@ -8,6 +8,7 @@
 #include "signals/signals.h"
 
 unsigned char gKeys[KEY_TABLE_SIZE] = {};
+bool (*gCloseRequested)() = nullptr;
 
 void setKeyDown(int key) {
   if (key >= 0) gKeys[key % KEY_TABLE_SIZE] = 1;
@@ -40,7 +41,7 @@ intptr_t windowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam
       applyResize(signedLowWord(lParam), highWord(lParam));
       return 0;
     case WM_CLOSE:
-      gPlatform->postQuitMessage(0);
+      if (gCloseRequested == nullptr || gCloseRequested()) gPlatform->postQuitMessage(0);
       return 0;
     case WM_DESTROY:
       return 0;

@@ -16,5 +16,10 @@ void setKeyUp(int key);
 int isKeyDown(int key);
 void clearKeys();
 
+// Asked when something asks the window to close (its close box, the desktop, a scripted close):
+// false keeps the window open, as an application does that first asks the player about unsaved
+// work. Null (the default): the window closes.
+extern bool (*gCloseRequested)();
+
 // The window procedure of the main window's class: messages become the key table and signals.
 intptr_t windowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -281,10 +281,9 @@ ScreenRect fitOntoDisplays(ScreenRect window, const ScreenRect* displays, int di
   return window;
 }
 
-std::string settingsPath(const char* xdgConfigHome, const char* home) {
+std::string settingsPath(const char* xdgConfigHome, const char* home, const char* fileName) {
   if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
-    return std::string(xdgConfigHome) + "/ironflag/settings.ini";
-  if (home != nullptr && home[0] == '/')
-    return std::string(home) + "/.config/ironflag/settings.ini";
+    return std::string(xdgConfigHome) + "/ironflag/" + fileName;
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/ironflag/" + fileName;
   return {};
 }

@@ -93,5 +93,7 @@ ScreenRect fitOntoDisplays(ScreenRect window, const ScreenRect* displays, int di
 // Where
 // ---------------------------------------------------------------------------------------------
 // $XDG_CONFIG_HOME/ironflag/settings.ini, or $HOME/.config/ironflag/settings.ini when that is
-// unset, empty or not an absolute path; "" when neither gives an absolute folder.
-std::string settingsPath(const char* xdgConfigHome, const char* home);
+// unset, empty or not an absolute path; "" when neither gives an absolute folder. Another
+// program of the game (the level editor) keeps its own file beside it, under fileName.
+std::string settingsPath(const char* xdgConfigHome, const char* home,
+                         const char* fileName = "settings.ini");

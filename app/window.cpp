@@ -17,6 +17,7 @@
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "audio/audio.h"
+#include "gfx/batch.h"
 #include "gfx/font.h"
 #include "gfx/texture.h"
 #include "signals/signals.h"
@@ -42,6 +43,7 @@ uint32_t gSavedClientHeight = 0;
 char gWindowTitle[WINDOW_TITLE_CAPACITY] = "Engine";
 }  // namespace
 
+bool gTitleFromApplication = false;
 WindowHandle gWindow = nullptr;
 DeviceContext gDeviceContext = nullptr;
 GlContext gRenderContext = nullptr;
@@ -150,14 +152,20 @@ void releaseRenderContext() {
 // Size changes and the title
 // ---------------------------------------------------------------------------------------------
 // A height of 0 (a minimised window) has no aspect ratio: the size is stored and announced, and
-// the previous projection stays.
+// the previous projection stays. A size that comes before the rendering context (showing the
+// window settles its size) is only stored: nothing may touch OpenGL yet, and the main loop
+// applies the size again when it starts.
 void applyResize(int width, int height) {
+  flushBatch();
   gClientWidth = static_cast<uint32_t>(width);
   gClientHeight = static_cast<uint32_t>(height);
+  if (!gTitleFromApplication) {
+    char title[WINDOW_TITLE_CAPACITY];
+    std::snprintf(title, sizeof title, "%d, %d", width, height);
+    setWindowTitle(title);
+  }
+  if (gRenderContext == nullptr) return;
   glViewport(0, 0, width, height);
-  char title[WINDOW_TITLE_CAPACITY];
-  std::snprintf(title, sizeof title, "%d, %d", width, height);
-  setWindowTitle(title);
   if (gClientHeight != 0) {
     setFrustumProjection();
   } else {

@@ -22,6 +22,9 @@ void createRenderContext(WindowHandle window, DeviceContext& deviceContext,
 void releaseRenderContext();
 void applyResize(int width, int height);
 void setWindowTitle(const char* text);
+// Set by an application that names its window itself: the frame rate and the client size then
+// no longer replace the title.
+extern bool gTitleFromApplication;
 const char* getWindowTitle();  // the title last set
 void setFullscreen(int on);
 void setWindowSize(int width, int height);  // outer size; only outside full screen

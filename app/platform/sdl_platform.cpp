@@ -22,6 +22,7 @@
 
 #include "app/platform/display_loss.h"
 #include "app/platform/keycodes.h"
+#include "base/windows_1252.h"
 
 // ---------------------------------------------------------------------------------------------
 // Records and capacities
@@ -153,46 +154,6 @@ int controlCharacterOf(uintptr_t virtualKey) {
     default:
       return 0;
   }
-}
-
-// Windows-1252 bytes 0x80-0x9F and the code points they stand for (0 where the byte is unused).
-constexpr uint16_t WINDOWS_1252_HIGH[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The Windows-1252 byte of a code point, or -1 when it has none.
-int windows1252Of(uint32_t codePoint) {
-  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
-    return static_cast<int>(codePoint);
-  }
-  for (int i = 0; i < 32; ++i) {
-    if (WINDOWS_1252_HIGH[i] != 0 && WINDOWS_1252_HIGH[i] == codePoint) return 0x80 + i;
-  }
-  return -1;
-}
-
-// Decodes one UTF-8 sequence at text; returns its length (at least 1), and 0xFFFD when invalid.
-int decodeUtf8(const unsigned char* text, uint32_t& codePoint) {
-  unsigned char lead = text[0];
-  int length = lead < 0x80         ? 1
-               : (lead >> 5) == 6  ? 2
-               : (lead >> 4) == 14 ? 3
-               : (lead >> 3) == 30 ? 4
-                                   : 0;
-  if (length == 0) {
-    codePoint = 0xFFFD;
-    return 1;
-  }
-  codePoint = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) {
-      codePoint = 0xFFFD;
-      return i;
-    }
-    codePoint = (codePoint << 6) | (text[i] & 0x3F);
-  }
-  return length;
 }
 
 }  // namespace

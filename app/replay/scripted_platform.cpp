@@ -69,8 +69,15 @@ void ScriptedPlatform::continueScript(bool passEnded) {
       running_ = false;
     }
     if (next_ == commands_.size()) {
-      // A queue the last commands filled takes the close request at the next boundary.
-      if (!closeQueued_) closeQueued_ = queueCloseRequest();
+      // A queue the last commands filled takes the close request at the next boundary. A
+      // program that keeps its window open (it asks about unsaved work) is ended a pass later:
+      // the script is over, and no one is left to answer.
+      if (!closeQueued_) {
+        closeQueued_ = queueCloseRequest();
+      } else if (passEnded && !quitQueued_) {
+        postQuitMessage(0);
+        quitQueued_ = true;
+      }
       return;
     }
     const ReplayCommand& command = commands_[next_++];

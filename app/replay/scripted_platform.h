@@ -92,7 +92,8 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t runStart_ = 0;
   uint32_t runMs_ = 0;
   bool closeQueued_ = false;
-  int droppedInput_ = 0;  // input messages of the current command the full queue turned away
+  bool quitQueued_ = false;  // the close request was turned down: the run is ended
+  int droppedInput_ = 0;     // input messages of the current command the full queue turned away
   bool ended_ = false;
   bool runFailed_ = false;
   int recordLine_ = 0;  // of the record command whose file is open; 0 when none is

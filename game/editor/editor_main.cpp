@@ -2,10 +2,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/command_line.h"
 #include "app/desktop_run.h"
+#include "app/settings.h"
+#include "app/settings_session.h"
 #include "game/editor/editor.h"
 #include "game/editor/editor_state.h"
 
@@ -23,7 +26,9 @@ int main(int argc, char** argv) {
       std::puts(
           "Paints a level for ironflag --level: the left button paints the selected tile, the "
           "right\nbutton open ground. A FILE without a '/' lives in "
-          "$XDG_DATA_HOME/ironflag/levels/.");
+          "$XDG_DATA_HOME/ironflag/levels/;\n\".bmp\" is added to a name without an extension. "
+          "Keys: Ctrl+S save, Ctrl+Z undo,\nCtrl+N new, Ctrl+O open, 1-4 the tiles, Escape "
+          "quit.");
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
@@ -39,5 +44,9 @@ int main(int argc, char** argv) {
   char here[4096];
   if (getcwd(here, sizeof here)) setPathsFolder(here);
   if (file) setEditorStartFile(file);
+  // The window's size and place are kept as the game keeps its own, in a file of the editor's.
+  SettingsRequest settings;
+  settings.path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), "editor.ini");
+  useSettings(settings);
   return runOnDesktop(gEditorApplication);
 }

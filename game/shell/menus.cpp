@@ -17,6 +17,7 @@
 #include "app/window.h"
 #include "game/world/assets.h"
 #include "game/world/level_start.h"
+#include "game/world/menu_look.h"
 #include "game/world/play_state.h"
 #include "ui/ui.h"
 
@@ -92,27 +93,9 @@ void showPanel(zoUIContainer* panel) {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Pictures. The button sheet holds each button in its left half and the hovered look in its
-// right half; the logo sheet's pictures look the same hovered or not.
+// Pictures: the button sheet's (game/world/menu_look.h) and the logo sheet's, whose pictures look
+// the same hovered or not.
 // ---------------------------------------------------------------------------------------------
-struct SheetRows {
-  float v0, v1;
-};
-
-constexpr float BUTTON_SHEET_HOVER_SHIFT = 0.5f;
-constexpr SheetRows PICTURE_START = {0.875f, 1.0f};
-constexpr SheetRows PICTURE_NEXT = {0.75f, 0.875f};
-constexpr SheetRows PICTURE_QUIT = {0.625f, 0.75f};
-constexpr SheetRows PICTURE_ABOUT = {0.5f, 0.625f};
-constexpr SheetRows PICTURE_BACK = {0.375f, 0.5f};
-constexpr SheetRows PICTURE_FULLSCREEN = {0.0f, 0.0625f};
-
-void showButtonPicture(zoImageButton* button, SheetRows rows) {
-  button->normalCell = {gTexButtons, 0.0f, rows.v0, 0.5f, rows.v1};
-  button->hoverCell = {gTexButtons, BUTTON_SHEET_HOVER_SHIFT, rows.v0,
-                       0.5f + BUTTON_SHEET_HOVER_SHIFT, rows.v1};
-}
-
 void showLogoPicture(zoImageButton* picture, float u0, float v0, float u1, float v1) {
   picture->normalCell = {gTexLogo, u0, v0, u1, v1};
   picture->hoverCell = picture->normalCell;
@@ -157,7 +140,7 @@ zoImageButton* createPicture(zoUIContainer* panel, const Layout& l, const char* 
 }
 
 zoImageButton* createSheetButton(zoUIContainer* panel, const Layout& layout, const char* text,
-                                 SheetRows picture) {
+                                 kaSheetRows picture) {
   zoImageButton* button = createPicture(panel, layout, text);
   showButtonPicture(button, picture);
   return button;
@@ -227,8 +210,8 @@ void buildAboutPanel(MenuButtons& b) {
 }
 
 // A centred panel with one button and a caption above it from the logo sheet.
-zoUIContainer* buildCaptionPanel(zoImageButton*& button, SheetRows buttonPicture, int captionWidth,
-                                 float u0, float v0, float u1, float v1) {
+zoUIContainer* buildCaptionPanel(zoImageButton*& button, kaSheetRows buttonPicture,
+                                 int captionWidth, float u0, float v0, float u1, float v1) {
   zoUIContainer* panel = createPanel(CENTRED_PANEL, false);
   button = createSheetButton(panel, PANEL_BUTTON, "Back", buttonPicture);
   zoImageButton* caption =

@@ -45,14 +45,15 @@ check_replay_finds_media() {
     fail "$runner did not load the level from the installed media"
 }
 
-# check_game_runs_frames COMMAND WM_CLASS: starts the real game, checks that its window carries
-# WM_CLASS as both the instance and the class name (how a desktop matches it to its entry), waits
-# until its window title shows a frame rate (the main loop ran for a second), then asks it to
+# check_game_runs_frames COMMAND WM_CLASS [TITLE]: starts the real game, checks that its window
+# carries WM_CLASS as both the instance and the class name (how a desktop matches it to its
+# entry), waits until its window title ends in TITLE (by default a frame rate: the main loop ran
+# for a second; the level editor names itself and its file instead), then asks it to
 # close as a desktop's logout would (SIGTERM becomes a close request) and expects status 0 and
 # nothing on standard error. Its settings live in a folder of its own, so neither the player's
 # file nor another run's can change what it prints, and it writes none of the user's.
 check_game_runs_frames() {
-  local command=$1 wm_class=$2 pid window status=0
+  local command=$1 wm_class=$2 title=${3:- fps} pid window status=0
   (cd / && XDG_CONFIG_HOME="$work/config" exec "$command") >/dev/null 2>"$work/game.err" &
   pid=$!
   # Waits for the window as long as the game runs, up to a minute on a busy machine.
@@ -76,10 +77,10 @@ check_game_runs_frames() {
     fail "the window of $command is not of class $wm_class: $class"
   fi
   for _ in $(seq 600); do
-    xprop -id "$window" WM_NAME 2>/dev/null | grep -q ' fps"' && break
+    xprop -id "$window" WM_NAME 2>/dev/null | grep -qF "$title\"" && break
     sleep 0.1
   done
-  xprop -id "$window" WM_NAME | grep -q ' fps"' || fail "$command shows no frame rate"
+  xprop -id "$window" WM_NAME | grep -qF "$title\"" || fail "$command's title is not '...$title'"
   kill -TERM "$pid"
   wait "$pid" || status=$?
   ((status == 0)) || fail "$command exited $status: $(cat "$work/game.err")"

@@ -46,4 +46,8 @@ check_replay_finds_media "$prefix/games/ironflag-replay"
 [[ $(desktop_wm_class "$desktop") == "$app_id" ]] ||
   fail "StartupWMClass is '$(desktop_wm_class "$desktop")', not $app_id"
 check_game_runs_frames "$(desktop_exec "$desktop")" "$(desktop_wm_class "$desktop")"
+[[ $(desktop_wm_class "$editor_desktop") == "$app_id.Editor" ]] ||
+  fail "the editor's StartupWMClass is '$(desktop_wm_class "$editor_desktop")', not $app_id.Editor"
+check_game_runs_frames "$prefix/games/ironflag-editor" "$(desktop_wm_class "$editor_desktop")" \
+  " - Ironflag Level Editor"
 echo "installed game: ok"

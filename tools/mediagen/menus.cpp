@@ -293,6 +293,21 @@ void drawButton(Image& img, Faces& faces, const std::string& text, int x0, const
     }
 }
 
+// Plates without a caption, for buttons and panels whose text the program draws (the level
+// editor's): stretched from their middles, so the rounded corners keep their size. They sit
+// in rows no other picture uses, with a gap to the pictures above and below, so that no
+// picture's edge samples them.
+constexpr ButtonRow kBlankButton = {"", 336, 400, 0};
+constexpr ButtonRow kBlankPanel = {"", 408, 472, 0};
+
+void drawBlankPlates(Image& img) {
+  drawPlate(img, 0, kBlankButton.top, 256, kBlankButton.bottom, kButtonLook);
+  drawPlate(img, 256, kBlankButton.top, 512, kBlankButton.bottom, kButtonHoverLook);
+  const PlateLook panel{rgb(58, 64, 74), rgb(22, 24, 30), rgb(120, 96, 50), rgb(0, 0, 0, 0)};
+  drawPlate(img, 0, kBlankPanel.top, 256, kBlankPanel.bottom, panel);
+  drawRivets(img, 0, kBlankPanel.top, 256, kBlankPanel.bottom);
+}
+
 Image buttonSheet(Faces& faces, const Texts& texts) {
   Image img(SHEET_SIDE, SHEET_SIDE);
   for (const ButtonRow& row : kButtons) {
@@ -300,6 +315,7 @@ Image buttonSheet(Faces& faces, const Texts& texts) {
     drawButton(img, faces, text, 0, row, false);
     drawButton(img, faces, text, 256, row, true);
   }
+  drawBlankPlates(img);
   return img;
 }
 
@@ -340,6 +356,8 @@ bool writeMenuSheets(const Context& ctx) {
   std::vector<PreviewCell> cells;
   for (const ButtonRow& row : kButtons)
     for (int x0 : {0, 256}) cells.push_back({x0, row.top, x0 + 256, row.bottom});
+  for (int x0 : {0, 256}) cells.push_back({x0, kBlankButton.top, x0 + 256, kBlankButton.bottom});
+  cells.push_back({0, kBlankPanel.top, 256, kBlankPanel.bottom});
   ok = writePreview(ctx, "buttons", buttons, cells) && ok;
   return ok;
 }

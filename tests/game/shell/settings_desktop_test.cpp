@@ -49,12 +49,13 @@ struct Geometry {
   int x = -1, y = -1, width = -1, height = -1;
 };
 
-// One run of the game, its settings under config, its standard error kept in a file.
+// One run of the game (or of another of its programs), its settings under config, its standard
+// error kept in a file.
 class Game {
  public:
   // runAs: the user the game runs as (0: this test's own).
   Game(const std::string& config, const std::vector<std::string>& arguments, uid_t runAs = 0,
-       const std::string& errors = "")
+       const std::string& errors = "", const char* program = IRONFLAG_GAME_PATH)
       : errors_(errors.empty() ? config + ".stderr" : errors) {
     pid_ = fork();
     if (pid_ == 0) {
@@ -63,10 +64,10 @@ class Game {
       setenv("ALSOFT_DRIVERS", "null", 1);
       if (!std::freopen(errors_.c_str(), "w", stderr)) _exit(126);
       if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
-      std::vector<char*> argv = {const_cast<char*>(IRONFLAG_GAME_PATH)};
+      std::vector<char*> argv = {const_cast<char*>(program)};
       for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(IRONFLAG_GAME_PATH, argv.data());
+      execv(program, argv.data());
       _exit(127);
     }
   }
@@ -110,10 +111,11 @@ class Game {
       return g.width == width && g.height == height;
     });
   }
-  // Start-up is over once the main loop has written the frame rate into the title.
-  bool waitUntilRunning() {
+  // Start-up is over once the main loop has written the frame rate into the title (the level
+  // editor names itself there instead).
+  bool waitUntilRunning(const std::string& title = " fps") {
     return waitUntil([&] {
-      return output("xdotool getwindowname " + window() + " 2>/dev/null").find(" fps") !=
+      return output("xdotool getwindowname " + window() + " 2>/dev/null").find(title) !=
              std::string::npos;
     });
   }
@@ -328,6 +330,29 @@ TEST(SettingsFifo, IsRefusedAtOnceAndLeftAsItIs) {
   EXPECT_TRUE(fs::is_fifo(file));
   std::error_code ignored;
   fs::remove_all(folder, ignored);
+}
+
+// The level editor keeps its window's size and place as the game does, in a file of its own.
+TEST_F(Settings, TheEditorKeepsItsWindowInAFileOfItsOwn) {
+  const std::string editorFile = config + "/ironflag/editor.ini";
+  {
+    Game editor(config, {}, 0, "", IRONFLAG_EDITOR_PATH);
+    ASSERT_TRUE(editor.waitUntilRunning("Ironflag Level Editor")) << editor.errors();
+    editor.run("windowsize " + editor.window() + " 900 640");
+    ASSERT_TRUE(editor.waitForSize(900, 640));
+    EXPECT_EQ(editor.quit(), 0);
+    EXPECT_EQ(editor.errors(), "");
+  }
+  const std::string kept = readText(editorFile);
+  EXPECT_TRUE(holds(kept, "window_width = 900")) << kept;
+  EXPECT_TRUE(holds(kept, "window_height = 640")) << kept;
+  EXPECT_FALSE(fs::exists(file)) << "the game's settings are the game's";
+  {
+    Game editor(config, {}, 0, "", IRONFLAG_EDITOR_PATH);
+    ASSERT_NE(editor.window(), "") << editor.errors();
+    EXPECT_TRUE(editor.waitForSize(900, 640)) << "the kept size";
+    EXPECT_EQ(editor.quit(), 0);
+  }
 }
 
 }  // namespace
