@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "game/world/level_start.h"
+#include "game/world/play_state.h"
+
 namespace {
 
 // snprintf that cuts a long text where its buffer ends; a cut message is still worth showing.
@@ -47,10 +50,32 @@ void say(kaEditorState& state, const char* format, const char* a, const char* b 
   formatInto(state.message, sizeof state.message, format, a, b);
 }
 
+void fill(kaLevelPicture& picture, int x0, int y0, int x1, int y1, uint8_t tile) {
+  for (int x = x0; x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y) picture.tiles[pictureIndex(x, y)] = tile;
+}
+
 }  // namespace
 
+void newLevelFrame(kaLevelPicture& picture) {
+  fill(picture, 0, 0, MAP_COLUMNS - 1, MAP_ROWS - 1, TILE_OPEN);
+  fill(picture, 0, 0, 1, MAP_ROWS - 1, TILE_SOLID);
+  fill(picture, MAP_COLUMNS - 4, 0, MAP_COLUMNS - 1, MAP_ROWS - 1, TILE_SOLID);
+  fill(picture, 0, 0, MAP_COLUMNS - 1, 1, TILE_SOLID);
+  fill(picture, 0, MAP_ROWS - 4, MAP_COLUMNS - 1, MAP_ROWS - 1, TILE_SOLID);
+  // The flag stands on the corner (15, 3) of its stage, covering columns 14-15 and rows 2-3:
+  // a brick wall on both sides and across the top, open below it.
+  const int flagX = static_cast<int>(FLAG_START_X), flagRow = static_cast<int>(FLAG_START_ROW);
+  for (int stage = 0; stage < LEVEL_STAGES; ++stage) {
+    const int bottom = stage * static_cast<int>(STAGE_ROWS) + flagRow - 1;
+    fill(picture, flagX - 2, bottom, flagX - 2, bottom + 1, TILE_BRICK);
+    fill(picture, flagX + 1, bottom, flagX + 1, bottom + 1, TILE_BRICK);
+    fill(picture, flagX - 2, bottom + 2, flagX + 1, bottom + 2, TILE_BRICK);
+  }
+}
+
 void newEditorLevel(kaEditorState& state) {
-  resetLevelPicture(state.picture);
+  newLevelFrame(state.picture);
   state.stage = 0;
   state.undoDepth = 0;
   state.undoNext = 0;
@@ -99,18 +124,6 @@ bool undoStroke(kaEditorState& state) {
   state.picture = state.undo[state.undoNext];
   refreshChecks(state);
   return true;
-}
-
-void levelsFolder(char* out, int capacity) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data && data[0] == '/') {
-    formatInto(out, capacity, "%s/ironflag/levels", data);
-  } else if (home && home[0] != '\0') {
-    formatInto(out, capacity, "%s/.local/share/ironflag/levels", home);
-  } else {
-    out[0] = '\0';
-  }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/world/level_checks.h"
+#include "game/world/level_files.h"
 #include "game/world/player_level.h"
 
 constexpr int EDITOR_UNDO_STROKES = 32;  // the strokes that can be undone
@@ -31,7 +32,10 @@ struct kaEditorState {
   int lastX = 0, lastY = 0;
 };
 
-// The bare level (solid frame, open inside), stage 1, no undo.
+// The frame a new level starts from, as the shipped levels have it: steel in columns 0-1 and
+// 28-31 and in rows 0-1 and 60-63, open inside, and the bricks round the flag in every stage.
+void newLevelFrame(kaLevelPicture& picture);
+// A new level on that frame: stage 1, no undo.
 void newEditorLevel(kaEditorState& state);
 
 // The first map row shown for the state's stage: 0, 12, 24.
@@ -47,9 +51,7 @@ void endStroke(kaEditorState& state);
 // Restores the picture from before the last stroke; false when there is none.
 bool undoStroke(kaEditorState& state);
 
-// Where levels are kept: $XDG_DATA_HOME/ironflag/levels, else ~/.local/share/ironflag/levels.
-// Empty when neither variable is set.
-void levelsFolder(char* out, int capacity);
+// Where levels are kept: levelsFolder of the world's level files.
 // The file for a name: a name holding a '/' is a path, relative ones from the folder set here
 // (the working directory the program started in, before the shell moved to its media); any
 // other name lives in the levels folder.

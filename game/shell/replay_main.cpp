@@ -11,7 +11,7 @@
 #include "game/editor/editor.h"
 #include "game/editor/editor_state.h"
 #include "game/shell/game_application.h"
-#include "game/world/level_checks.h"
+#include "game/world/level_files.h"
 #include "ui/gallery/gallery.h"
 
 int main(int argc, char** argv) {
@@ -49,13 +49,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (levelPath) {
-    static kaLevelData level;
     std::string message;
-    if (!readPlayableLevel("ironflag-replay", levelPath, level, message)) {
+    if (!playPlayerLevel("ironflag-replay", levelPath, message)) {
       std::fputs(message.c_str(), stderr);
       return 2;
     }
-    setCustomLevel(level);
   }
   return runReplay(script, *application);
 }

@@ -13,10 +13,13 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "base/whole_file.h"
 
 // ---------------------------------------------------------------------------------------------
 // Colour table and pictures
@@ -266,8 +269,9 @@ bool decodeLevelBmp(const uint8_t* b, size_t size, kaLevelPicture& out, kaLevelE
 // Reading a file
 // ---------------------------------------------------------------------------------------------
 bool readLevelBmpFile(const char* path, kaLevelPicture& out, kaLevelError& error) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return fail(error, "cannot be opened: %s", std::strerror(errno));
+  // A FIFO or a device named like a level is refused without waiting on it.
+  FILE* file = openRegularFile(path, SIZE_MAX);
+  if (!file) return fail(error, "cannot be opened: %s", fileErrorText(errno));
   std::vector<uint8_t> bytes(LEVEL_FILE_LIMIT + 1);
   const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
   const int readError = std::ferror(file) ? errno : 0;

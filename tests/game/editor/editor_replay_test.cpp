@@ -58,7 +58,8 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
   click(s, MIRROR);
   for (int stage = 0; stage < 3; ++stage) {
     click(s, STAGE_BUTTON[stage]);
-    click(s, cell(6, 8 + 18 * stage, 12 * stage), "left");  // mirrored onto column 25
+    // Rows 8, 33 and 45: the stage before cannot reach them. Mirrored onto column 25.
+    click(s, cell(6, stage == 0 ? 8 : 21 + 12 * stage, 12 * stage), "left");
   }
   click(s, STAGE_BUTTON[0]);
   click(s, MIRROR);
@@ -89,6 +90,7 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
   // steadily from end to end, and nothing else.
   int lastRow = 10, bricks = 0;
   for (int x = 0; x < 32; ++x) {
+    if (x >= 13 && x <= 16) continue;  // the bricks round the flag come with the new frame
     for (int y = 1; y < 63; ++y) {
       if (symbol(painted, x, y) != 'B') continue;
       ++bricks;
@@ -113,7 +115,7 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
   EXPECT_EQ(saved["message"].text, "saved " + saved["path"].text);
   EXPECT_EQ(symbol(saved, 3, 10), '.');  // the right button cleared it
   EXPECT_EQ(saved["checks"].size(), 0u) << saved["checks"][0].text;
-  const int want[6][2] = {{6, 8}, {25, 8}, {6, 26}, {25, 26}, {6, 44}, {25, 44}};
+  const int want[6][2] = {{6, 8}, {25, 8}, {6, 33}, {25, 33}, {6, 45}, {25, 45}};
   for (int i = 0; i < 6; ++i) {
     bool found = false;
     for (const JsonValue& g : saved["generators"].items)
@@ -125,7 +127,7 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
   kaLevelPicture picture;
   kaLevelError error{};
   ASSERT_TRUE(readLevelBmpFile(saved["path"].text.c_str(), picture, error)) << error.text;
-  EXPECT_EQ(picture.tiles[pictureIndex(25, 26)], TILE_GENERATOR);
+  EXPECT_EQ(picture.tiles[pictureIndex(25, 33)], TILE_GENERATOR);
   EXPECT_EQ(picture.tiles[pictureIndex(9, 13)], TILE_BRICK);
 
   ReplayScript play;

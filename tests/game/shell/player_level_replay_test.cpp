@@ -18,14 +18,15 @@ namespace {
 constexpr int WIN = 7;  // the final panel's registry index
 constexpr int kMapRows = 64;
 
-// A whole map, top row first: walls all round, a few bricks and blocks near the start, two
-// generators for each stage.
+// A whole map, top row first: steel under the side strips and along the top and bottom rows, a
+// few bricks and blocks near the start, two generators for each stage in rows the stage before
+// does not reach.
 LevelPicture playableLevel() {
   LevelPicture rows(kMapRows, std::string(32, '.'));
-  for (std::string& row : rows) row.front() = row.back() = '#';
+  for (std::string& row : rows) row = "##" + std::string(26, '.') + "####";
   rows.front() = rows.back() = std::string(32, '#');
   auto at = [&](int x, int y) -> char& { return rows[kMapRows - 1 - y][x]; };
-  for (int y : {8, 30, 44}) at(6, y) = at(24, y) = 'G';
+  for (int y : {8, 33, 45}) at(6, y) = at(24, y) = 'G';
   for (int x = 9; x < 14; ++x) at(x, 7) = 'B';
   at(20, 10) = at(21, 10) = '#';
   at(12, 12) = 'B';
@@ -165,7 +166,7 @@ TEST_F(PlayerLevelReplay, ClearingTheThirdStageIsTheVictoryAndF5StartsItAgain) {
 // Refused before a window opens: without a display, a window would end the run with status 1.
 TEST_F(PlayerLevelReplay, AFileThatCannotBePlayedIsRefusedWithStatusTwoBeforeAWindow) {
   LevelPicture open = playableLevel();
-  open[60][31] = '.';  // row 3 of the right column
+  open[60][31] = '.';  // map row 3 of the right column: the picture's row 60
   const std::string openColumn = folder + "/open.bmp";
   writeFile(openColumn, levelImage(open));
   const std::string rle = folder + "/rle.bmp";
@@ -176,7 +177,9 @@ TEST_F(PlayerLevelReplay, AFileThatCannotBePlayedIsRefusedWithStatusTwoBeforeAWi
   } cases[] = {
       {folder + "/none.bmp", "cannot be opened: No such file or directory"},
       {rle, "RLE-compressed BMP; save it uncompressed"},
-      {openColumn, "cell (31, 3) is open: columns 0 and 31 must block every row"},
+      {openColumn,
+       "cell (31, 60) is open: the side strips (columns 0, 1 and 28 to 31) are not drawn in play "
+       "and must block for good: steel, or bricks out of every shot's reach"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
