@@ -269,9 +269,10 @@ struct ButtonRow {
 };
 
 constexpr ButtonRow kButtons[] = {
-    {"button_start", 0, 64, 30},   {"button_continue", 64, 128, 30},
-    {"button_quit", 128, 192, 30}, {"button_about", 192, 256, 30},
-    {"button_back", 256, 320, 30}, {"button_fullscreen", 480, 512, 16},
+    {"button_start", 0, 64, 30},         {"button_continue", 64, 128, 30},
+    {"button_quit", 128, 192, 30},       {"button_about", 192, 256, 30},
+    {"button_back", 256, 320, 30},       {"button_levels", 320, 384, 30},
+    {"button_fullscreen", 480, 512, 16},
 };
 
 void drawButton(Image& img, Faces& faces, const std::string& text, int x0, const ButtonRow& row,
