@@ -130,9 +130,12 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
   EXPECT_EQ(picture.tiles[pictureIndex(25, 33)], TILE_GENERATOR);
   EXPECT_EQ(picture.tiles[pictureIndex(9, 13)], TILE_BRICK);
 
+  // Played by its bare name from another folder (the game's run has one of its own), as the
+  // README has it: the levels folder holds it.
   ReplayScript play;
   play.passes(1).tap("F5").passes(2).dump("level");
-  GameRun game = runReplayWith(play, {"--level", saved["path"].text}, {"ALSOFT_DRIVERS=null"});
+  GameRun game = runReplayWith(play, {"--level", "mine"},
+                               {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + editor.folder + "/data"});
   ASSERT_EQ(game.process->status, 0) << game.process->err;
   const JsonValue level = game.dump("level");
   for (size_t y = 0; y < 64; ++y) EXPECT_EQ(level["map"][y].text, saved["map"][y].text) << y;
