@@ -161,6 +161,160 @@ bool scrollSweeps(int x, int y, int stage) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Tank reach. The player's tank drives over open ground and shoots its way through bricks, two
+// cells wide, in the direction it faces; steel and the flag stop it for good.
+// It stands with its centre on a corner, inside the band's rows. A generator is surely hit when
+// the tank can stand right next to it, facing it. Generators are not counted as walls: one in a
+// passage is itself right there to be destroyed, and the search below plays that kill as well.
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+struct TankPlaces {
+  bool at[MAP_COLUMNS][MAP_ROWS];  // corners the tank can stand on
+};
+
+struct Blockers {
+  bool cell[MAP_COLUMNS][MAP_ROWS];  // cells no tank ever enters
+};
+
+void markSquare(Blockers& b, int cx, int cy) {
+  for (int x = cx - 1; x <= cx; ++x)
+    for (int y = cy - 1; y <= cy; ++y)
+      if (x >= 0 && x < MAP_COLUMNS && y >= 0 && y < MAP_ROWS) b.cell[x][y] = true;
+}
+
+void findBlockers(const kaLevelPicture& picture, int stage, Blockers& b) {
+  for (int x = 0; x < MAP_COLUMNS; ++x) {
+    for (int y = 0; y < MAP_ROWS; ++y) {
+      const uint8_t tile = picture.tiles[pictureIndex(x, y)];
+      b.cell[x][y] = tile == TILE_SOLID || (tile == TILE_BRICK && !shotCanStrike(x, y));
+    }
+  }
+  markSquare(b, static_cast<int>(FLAG_START_X),
+             static_cast<int>(stage * STAGE_ROWS + FLAG_START_ROW));
+}
+
+// The corners reachable from (startX, startY) with the centre's row from lowRow to highRow.
+void driveFrom(const Blockers& b, int startX, int startY, int lowRow, int highRow,
+               TankPlaces& out) {
+  out = TankPlaces{};
+  auto free = [&](int cx, int cy) {
+    if (cx < 1 || cx >= MAP_COLUMNS || cy < lowRow || cy > highRow || cy < 1 || cy >= MAP_ROWS)
+      return false;
+    return !b.cell[cx - 1][cy - 1] && !b.cell[cx][cy - 1] && !b.cell[cx - 1][cy] && !b.cell[cx][cy];
+  };
+  if (!free(startX, startY)) return;
+  std::vector<std::pair<int, int>> queue{{startX, startY}};
+  out.at[startX][startY] = true;
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const auto [x, y] = queue[i];
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& step : steps) {
+      const int nx = x + step[0], ny = y + step[1];
+      if (!free(nx, ny) || out.at[nx][ny]) continue;
+      out.at[nx][ny] = true;
+      queue.push_back({nx, ny});
+    }
+  }
+}
+
+bool standsAt(const TankPlaces& p, int cx, int cy) {
+  return cx >= 0 && cx < MAP_COLUMNS && cy >= 0 && cy < MAP_ROWS && p.at[cx][cy];
+}
+
+// Right next to the generator, on any side, facing it.
+bool tankReachesGenerator(const TankPlaces& p, int gx, int gy) {
+  for (int d = -1; d <= 1; ++d) {
+    if (standsAt(p, gx + d, gy - 2) || standsAt(p, gx + d, gy + 2) || standsAt(p, gx - 2, gy + d) ||
+        standsAt(p, gx + 2, gy + d))
+      return true;
+  }
+  return false;
+}
+
+int playerReturnRow(int stage) {
+  return static_cast<int>(stage * STAGE_ROWS + PLAYER_RETURN_ROW);
+}
+
+// Where the player's tank can be in each stage: from where it starts or comes back, and, after
+// a scroll, wherever it could drive to in the stage before and during the scroll. The places a
+// stage's return leaves out are reported: a tank there could never reach the generators.
+struct StagePlaces {
+  TankPlaces places[LEVEL_STAGES];
+};
+
+void setTile(kaLevelPicture& picture, int x, int y, uint8_t tile) {
+  if (x >= 0 && x < MAP_COLUMNS && y >= 0 && y < MAP_ROWS) picture.tiles[pictureIndex(x, y)] = tile;
+}
+
+// What the scroll out of a stage does to the map: the rising flag clears the two cells above it
+// all the way up, even steel, and then stands in a U of bricks at its new place.
+void applyScrollToMap(kaLevelPicture& map, int stage) {
+  const int fx = static_cast<int>(FLAG_START_X);
+  const int from = static_cast<int>(stage * STAGE_ROWS + FLAG_START_ROW);
+  const int to = from + static_cast<int>(STAGE_ROWS);
+  for (int y = from + 1; y <= to; ++y) {
+    setTile(map, fx - 1, y, TILE_OPEN);
+    setTile(map, fx, y, TILE_OPEN);
+  }
+  setTile(map, fx - 1, to + 1, TILE_BRICK);
+  setTile(map, fx, to + 1, TILE_BRICK);
+  for (int y = to - 1; y <= to + 1; ++y) {
+    setTile(map, fx + 1, y, TILE_BRICK);
+    setTile(map, fx - 2, y, TILE_BRICK);
+  }
+}
+
+void reportCutOff(kaLevelReport& report, int stage, int x, int y) {
+  kaLevelProblem* p = addProblem(
+      report, PROBLEM_CUT_OFF, stage,
+      "stage %d: your tank can be left at (%d, %d) after the scroll, cut off from where it comes "
+      "back to in that stage, (%d, %d)",
+      stage + 1, x, pictureRow(y), static_cast<int>(PLAYER_START_X),
+      pictureRow(playerReturnRow(stage)));
+  setCells(p, x, y, y);
+}
+
+void findTankPlaces(const kaLevelPicture& picture, StagePlaces& out, kaLevelReport& report) {
+  static Blockers blockers;
+  static TankPlaces before;
+  static kaLevelPicture map, mapBefore;  // the map as each stage finds it
+  map = picture;
+  const int returnX = static_cast<int>(PLAYER_START_X);
+  for (int stage = 0; stage < LEVEL_STAGES; ++stage) {
+    const int bottom = stageBandBottom(stage), top = bottom + STAGE_BAND_ROWS + 1;
+    if (stage > 0) {
+      // Where the tank can get to in the stage before and during its scroll, which opens the
+      // new band's rows above it.
+      mapBefore = map;
+      findBlockers(mapBefore, stage - 1, blockers);
+      driveFrom(blockers, returnX, playerReturnRow(stage - 1), stageBandBottom(stage - 1) + 1, top,
+                before);
+      applyScrollToMap(map, stage - 1);
+    }
+    findBlockers(map, stage, blockers);
+    TankPlaces& here = out.places[stage];
+    driveFrom(blockers, returnX, playerReturnRow(stage), bottom + 1, top, here);
+    if (stage == 0) continue;
+    bool reported = false;
+    for (int y = bottom + 1; y <= top && !reported; ++y) {
+      for (int x = 0; x < MAP_COLUMNS && !reported; ++x) {
+        if (!before.at[x][y] || here.at[x][y]) continue;
+        // Still standing in the new band (the scroll spares it), but cut off from where the
+        // stage's tank comes back, unless the flag or the scroll's bricks took the place.
+        TankPlaces alone;
+        driveFrom(blockers, x, y, bottom + 1, top, alone);
+        if (!alone.at[x][y]) continue;
+        reportCutOff(report, stage, x, y);
+        reported = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
 // Stages. The player destroys any generator a shot can reach, in any order; every second kill
 // (or the first, when the countdown stands at 0) clears the stage and starts the scroll, which
 // destroys what it sweeps and counts each as a kill: an odd number leaves the next stage one kill
@@ -187,6 +341,7 @@ struct Play {
 
 struct StageSearch {
   const std::vector<kaGeneratorKill>& generators;  // stage unused
+  const StagePlaces& places;
   std::vector<GeneratorKind> kinds;
   std::set<std::vector<int>> seen;
   bool stuckFound[LEVEL_STAGES] = {};
@@ -207,7 +362,11 @@ void sortIntoKinds(StageSearch& search) {
     const kaGeneratorKill& g = search.generators[i];
     kaReach reach[LEVEL_STAGES];
     bool swept[LEVEL_STAGES - 1];
-    for (int s = 0; s < LEVEL_STAGES; ++s) reach[s] = generatorReach(g.x, g.y, s);
+    for (int s = 0; s < LEVEL_STAGES; ++s) {
+      reach[s] = generatorReach(g.x, g.y, s);
+      if (reach[s] == REACH_SURE && !tankReachesGenerator(search.places.places[s], g.x, g.y))
+        reach[s] = REACH_MAYBE;
+    }
     for (int s = 0; s < LEVEL_STAGES - 1; ++s) swept[s] = scrollSweeps(g.x, g.y, s);
     GeneratorKind* kind = nullptr;
     for (GeneratorKind& k : search.kinds)
@@ -263,7 +422,7 @@ void noteStuck(StageSearch& search, const Play& play, int sure) {
       play.history.empty() ? "" : " after you destroy " + describeHistory(play.history);
   std::snprintf(p.text, sizeof p.text,
                 "stage %d cannot be cleared%s: %d of the %d generators it needs stand wholly "
-                "inside its rows %d-%d, columns %d-%d",
+                "inside its rows %d-%d, columns %d-%d, where your tank can drive up to them",
                 play.stage + 1, after.c_str(), sure, play.countdown + 1,
                 pictureRow(bottom + STAGE_BAND_ROWS - 1), pictureRow(bottom), REACH_FIRST_COLUMN,
                 REACH_LAST_COLUMN);
@@ -351,7 +510,9 @@ void checkGenerators(const kaLevelPicture& picture, kaLevelReport& report) {
   for (int y = 0; y < MAP_ROWS; ++y)
     for (int x = 0; x < MAP_COLUMNS; ++x)
       if (picture.tiles[pictureIndex(x, y)] == TILE_GENERATOR) generators.push_back({x, y, 0});
-  StageSearch search{generators, {}, {}, {}, {}, {}};
+  static StagePlaces places;
+  findTankPlaces(picture, places, report);
+  StageSearch search{generators, places, {}, {}, {}, {}, {}};
   sortIntoKinds(search);
   Play start;
   start.destroyed.assign(search.kinds.size(), 0);

@@ -29,6 +29,7 @@ enum kaProblemKind {
   PROBLEM_STAGE_STUCK,       // stage cannot be cleared after the kills in history
   PROBLEM_SCROLL_SWEEPS,     // the scroll into stage destroys the generator at (x, y)
   PROBLEM_START_PLACE,       // cell (x, y) where something starts in stage is not open
+  PROBLEM_CUT_OFF,           // the tank can be left at (x, y) in stage, cut off from its return
   PROBLEM_TOO_MANY,          // the last line of a flood
 };
 
@@ -65,9 +66,11 @@ kaReach generatorReach(int x, int y, int stage);
 bool scrollSweeps(int x, int y, int stage);
 
 // Runs every check on the picture: the side strips block for good; every stage can be cleared
-// whichever generators the player destroys first, and no stage scroll destroys a generator (it
-// would count it for the player, or take one the next stage needs); the cells the tanks and the
-// flag take when the level starts and when each stage begins are open.
+// whichever generators the player destroys first (counting those the tank can drive up to, which
+// steel may wall off), no stage scroll destroys a generator (it would count it for the player,
+// or take one the next stage needs), and no scroll leaves the tank cut off from the rest of the
+// next stage; the cells the tanks and the flag take when the level starts and when each stage
+// begins are open.
 void checkLevel(const kaLevelPicture& picture, kaLevelReport& report);
 
 // Reads a player's level file for play: true with the level set up in out, or false with the

@@ -149,6 +149,21 @@ TEST(LevelChecksTest, EachFaultIsOneLineNamingItsCellOrStage) {
         "stage 3: the scroll into it destroys the generator at (17, 35), in the rising flag's "
         "way, when you destroy (6, 55) and (24, 55) in stage 1, (6, 30) and (24, 30) in stage 2, "
         "and counts it for you: no generator may be left where a scroll reaches it"}},
+      // Steel the tank cannot get through.
+      {"stage 3's generators walled in by steel",
+       [](auto& p) {
+         for (int x = 3; x <= 9; ++x) set(p, x, 47, TILE_SOLID), set(p, x, 42, TILE_SOLID);
+         for (int y = 42; y <= 47; ++y) set(p, 3, y, TILE_SOLID), set(p, 9, y, TILE_SOLID);
+       },
+       {"stage 3 cannot be cleared after you destroy (6, 55) and (24, 55) in stage 1, (6, 30) "
+        "and (24, 30) in stage 2: 1 of the 2 generators it needs stand wholly inside its rows "
+        "14-37, columns 1-29, where your tank can drive up to them"}},
+      {"a pocket the first scroll can leave the tank in",
+       [](auto& p) {
+         for (int y = 15; y <= 19; ++y) set(p, 8, y, TILE_SOLID);
+         for (int x = 2; x <= 8; ++x) set(p, x, 19, TILE_SOLID);
+       },
+       {"stage 2: your tank can be left at (3, 48) after the scroll, cut off"}},
       // Start places.
       {"a brick under the player",
        [](auto& p) { set(p, 11, 2, TILE_BRICK); },
@@ -189,15 +204,22 @@ TEST(LevelChecksTest, AFloodOfProblemsEndsInOneLastLine) {
                "and more problems than can be listed");
 }
 
-TEST(LevelChecksTest, TheShippedLevelsPassEveryCheck) {
+// The shipped levels pass, but for one pocket of level 2 (columns 2 to 6, map rows 15 to 18,
+// walled by steel but for its bottom): a tank standing there when the first scroll ends is
+// spared by it and can never drive out again, so as a player's level it would be refused.
+TEST(LevelChecksTest, TheShippedLevelsPassEveryCheckButOnePocketOfLevel2) {
+  const std::vector<std::string> want[3] = {
+      {},
+      {},
+      {"stage 2: your tank can be left at (3, 48) after the scroll, cut off from where it comes "
+       "back to in that stage, (12, 48)"}};
   for (int n = 0; n < 3; ++n) {
     const std::string path = "../media/level" + std::to_string(n) + ".bmp";
     SCOPED_TRACE(path);
     kaLevelPicture picture;
     kaLevelError error{};
     ASSERT_TRUE(readLevelBmpFile(path.c_str(), picture, error)) << error.text;
-    const std::vector<std::string> lines = problemsOf(picture);
-    EXPECT_TRUE(lines.empty()) << lines[0];
+    EXPECT_EQ(problemsOf(picture), want[n]);
   }
 }
 
@@ -275,6 +297,14 @@ class LevelPlayTest : public WorldTest {
     runScroll();
   }
 
+  // The world's scroll into the next stage, with no generator destroyed.
+  static void scrollEmpty() {
+    gStage += 1;
+    gScrolling = 1;
+    gScrollProgress = 0.0f;
+    runScroll();
+  }
+
   static void runScroll() {
     removeDead(gObjects);
     for (int pass = 0; gScrolling && pass < 1000; ++pass) {
@@ -285,15 +315,58 @@ class LevelPlayTest : public WorldTest {
     removeDead(gObjects);
   }
 
-  // Generators whose whole 2 x 2 stands inside the band's rows, in the columns shots reach.
-  static int generatorsWhollyInBand() {
+  // Where a tank centred on a corner can drive in the world's map from (x, y), its centre's row
+  // within [low, high]: not through steel, nor bricks no shot breaks, nor the flag; bricks it
+  // shoots away.
+  using Places = std::vector<std::vector<bool>>;
+  static Places drive(int x, int y, int low, int high) {
+    auto blocked = [](int cx, int cy) {
+      const int code = cellCode(cx, cy);
+      const bool shootable = cx >= 1 && cx <= 28 && cy >= 2 && cy <= 51;
+      const bool flag = std::fabs(cx + 0.5f - gFlag->x) < 1 && std::fabs(cy + 0.5f - gFlag->y) < 1;
+      return code == CELL_SOLID || (code == CELL_BRICK && !shootable) || flag;
+    };
+    auto free = [&](int cx, int cy) {
+      return cx >= 1 && cx < MAP_COLUMNS && cy >= low && cy <= high && !blocked(cx - 1, cy - 1) &&
+             !blocked(cx, cy - 1) && !blocked(cx - 1, cy) && !blocked(cx, cy);
+    };
+    Places at(MAP_COLUMNS, std::vector<bool>(MAP_ROWS, false));
+    if (!free(x, y)) return at;
+    std::vector<std::pair<int, int>> queue{{x, y}};
+    at[x][y] = true;
+    for (size_t i = 0; i < queue.size(); ++i) {
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int nx = queue[i].first + dx, ny = queue[i].second + dy;
+        if (free(nx, ny) && !at[nx][ny]) at[nx][ny] = true, queue.push_back({nx, ny});
+      }
+    }
+    return at;
+  }
+
+  static bool nextTo(const Places& at, int gx, int gy) {
+    auto stands = [&](int x, int y) {
+      return x >= 0 && x < MAP_COLUMNS && y >= 0 && y < MAP_ROWS && at[x][y];
+    };
+    for (int d = -1; d <= 1; ++d)
+      if (stands(gx + d, gy - 2) || stands(gx + d, gy + 2) || stands(gx - 2, gy + d) ||
+          stands(gx + 2, gy + d))
+        return true;
+    return false;
+  }
+
+  // Generators whose whole 2 x 2 stands inside the band's rows, in the columns shots reach, with
+  // a place right next to them that the player's tank drives to from where it comes back.
+  static int generatorsTheTankReaches() {
+    // The band's rows as the scroll leaves them, to the last fraction of a row: the stage's.
+    const int bottom = stageBandBottom(gStage);
+    const Places at = drive(12, bottom + 1, bottom + 1, bottom + 25);
     int count = 0;
     for (int i = 0; i < gObjects.count; ++i) {
       const kaGameObject* o = gObjects[i];
       if (o->kind != KIND_GEN || o->alive == 0) continue;
-      const bool rows = o->y - 1 >= gBandBottom && o->y <= gBandTop - 1;
+      const bool rows = o->y - 1 >= bottom && o->y <= gBandTop - 1;
       const bool columns = o->x >= FIRST_OPEN_COLUMN - 1 && o->x <= LAST_OPEN_COLUMN + 1;
-      if (rows && columns) ++count;
+      if (rows && columns && nextTo(at, static_cast<int>(o->x), static_cast<int>(o->y))) ++count;
     }
     return count;
   }
@@ -347,7 +420,7 @@ class LevelPlayTest : public WorldTest {
         ASSERT_TRUE(replay(problem));
         EXPECT_EQ(gStage, problem.stage);
         EXPECT_NE(gPlayState, STATE_LEVEL_DONE);
-        EXPECT_LT(generatorsWhollyInBand(), gGenCountdown + 1);
+        EXPECT_LT(generatorsTheTankReaches(), gGenCountdown + 1);
         break;
       }
       case PROBLEM_SCROLL_SWEEPS: {
@@ -369,6 +442,18 @@ class LevelPlayTest : public WorldTest {
                      std::fabs(o->y - problem.y) <= 1;
         }
         EXPECT_TRUE(blocked || covered);
+        break;
+      }
+      case PROBLEM_CUT_OFF: {
+        // Reached in the stage before and during its scroll, and still in the band after it
+        // (the scroll spares a tank there), but not from where the tank comes back.
+        for (int stage = 1; stage < problem.stage; ++stage) scrollEmpty();
+        const int before = stageBandBottom(gStage), bottom = before + 12;
+        EXPECT_TRUE(drive(12, before + 1, before + 1, bottom + 25)[problem.x][problem.y]);
+        scrollEmpty();
+        EXPECT_EQ(gStage, problem.stage);
+        EXPECT_FALSE(drive(12, bottom + 1, bottom + 1, bottom + 25)[problem.x][problem.y]);
+        EXPECT_GE(problem.y, bottom + 1);
         break;
       }
       case PROBLEM_TOO_MANY:
