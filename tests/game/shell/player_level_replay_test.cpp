@@ -254,6 +254,29 @@ TEST_F(LevelsMenuReplay, WithoutALevelTheMainMenuIsTheUsualOne) {
   }
 }
 
+// And it is the README's picture of it, which scripts/screenshots takes with the mouse on Start
+// and the folder empty: the same pixels, PNG byte for PNG byte.
+TEST_F(LevelsMenuReplay, WithoutALevelTheMainMenuIsTheReadmesPicture) {
+  ReplayScript s;
+  s.line("resize 800 600").line("run 1500").line("mousemove 399 333").passes(2);
+  s.screenshot("main-menu");
+  const std::string empty = folder + "/empty";
+  levelsIn(empty);
+  for (const std::string& data : {folder + "/none", empty}) {
+    SCOPED_TRACE(data);
+    GameRun menu = runWithData(s, data);
+    ASSERT_EQ(menu.process->status, 0) << menu.process->err;
+    const std::string png = folder + "/main-menu.png";
+    ASSERT_TRUE(run("python3 " IRONFLAG_SOURCE_DIR "/scripts/lib/ppm_to_png.py " + menu.folder +
+                    "/main-menu.ppm " + png));
+    std::ifstream ours(png, std::ios::binary),
+        readme(IRONFLAG_SOURCE_DIR "/docs/main-menu.png", std::ios::binary);
+    const std::string a((std::istreambuf_iterator<char>(ours)), {});
+    const std::string b((std::istreambuf_iterator<char>(readme)), {});
+    EXPECT_TRUE(!a.empty() && a == b) << "run scripts/screenshots when the look changes";
+  }
+}
+
 // With levels in the folder: Levels under Start (the column 32 pixels higher), reached by the
 // arrow keys like the others; its panel lists the levels by name with the first failed check
 // beside one the game will not play; choosing one plays it to the victory panel.
