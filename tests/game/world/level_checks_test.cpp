@@ -266,21 +266,13 @@ class LevelPlayTest : public WorldTest {
  protected:
   // Loads the picture as ironflag --level does, with the five persistent objects placed.
   void startOn(const kaLevelPicture& picture) {
-    clearWorldLists();
+    WorldTest::SetUp();  // stage 0 playing, the band at its start
     addPersistentObjects();
     static kaLevelData data;
     levelDataFromPicture(picture, data);
     setCustomLevel(data);
     loadLevelMap(0);
-    gStage = 0;
-    gGenCountdown = 1;
-    gScrolling = 0;
-    gScrollProgress = 0;
-    gBandBottom = 2.0f;
-    gBandTop = 26.0f;
-    gPlayState = STATE_PLAYING;
     gLives = 1000;  // the scroll may catch the tanks; that is not what is played here
-    gFrameMs = 10;
   }
 
   static kaGameObject* generatorAt(int x, int y) {
