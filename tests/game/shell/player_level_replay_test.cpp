@@ -301,7 +301,8 @@ TEST_F(LevelsMenuReplay, LevelsFromTheFolderAreListedAndChosenOnePlaysToVictory)
             (std::vector<std::string>{"zoImageButton Start 231,237", "zoImageButton About 231,109",
                                       "zoImageButton Quit 231,45", "zoImageButton LOGO 167,301",
                                       "zoImageButton Levels 231,173"}));
-  const JsonValue& levelsButton = run.dump("highlight")["ui"]["elements"][MAIN]["children"][5];
+  const JsonValue highlight = run.dump("highlight");
+  const JsonValue& levelsButton = highlight["ui"]["elements"][MAIN]["children"][5];
   EXPECT_TRUE(levelsButton["hovered"].boolean);  // Start, then Levels
 
   const JsonValue list = run.dump("list");
