@@ -382,9 +382,14 @@ void onChooseLevel(int index) {
   if (index < 0 || index >= gLevelList.count) return;
   kaLevelEntry& entry = gLevelList.entries[index];
   std::string message;
-  if (!playPlayerLevel("ironflag", (gLevels.folder + "/" + entry.name).c_str(), message)) {
+  const std::string path = gLevels.folder + "/" + entry.name;
+  if (!playPlayerLevel("ironflag", path.c_str(), message)) {
     std::fputs(message.c_str(), stderr);
-    std::snprintf(entry.problem, sizeof entry.problem, "%s", "the file changed: see the terminal");
+    // The first reason, without the program and the file the row already names.
+    const std::string prefix = "ironflag: " + path + ": ";
+    std::string reason = message.substr(0, message.find('\n'));
+    if (reason.rfind(prefix, 0) == 0) reason.erase(0, prefix.size());
+    std::snprintf(entry.problem, sizeof entry.problem, "%s", reason.c_str());
     showLevelRows();
     return;
   }

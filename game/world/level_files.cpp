@@ -159,11 +159,16 @@ void listLevels(const char* folder, kaLevelList& list) {
   if (dir == nullptr) return;
   while (const dirent* e = readdir(dir)) {
     if (!isLevelName(e->d_name) || !isFileThere(std::string(folder) + "/" + e->d_name)) continue;
-    if (list.count == LEVEL_LIST_CAPACITY) {
-      ++list.more;
+    if (list.count < LEVEL_LIST_CAPACITY) {
+      copyInto(list.entries[list.count++].name, LEVEL_ENTRY_NAME, e->d_name);
       continue;
     }
-    copyInto(list.entries[list.count++].name, LEVEL_ENTRY_NAME, e->d_name);
+    // A full list keeps the names that sort first, whatever order the folder reads in.
+    ++list.more;
+    kaLevelEntry* last = &list.entries[0];
+    for (kaLevelEntry& entry : list.entries)
+      if (std::strcmp(entry.name, last->name) > 0) last = &entry;
+    if (std::strcmp(e->d_name, last->name) < 0) copyInto(last->name, LEVEL_ENTRY_NAME, e->d_name);
   }
   closedir(dir);
   std::sort(

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,18 @@ TEST_F(LevelFilesTest, TheListIsSortedCheckedAndOpensOnlyRegularFiles) {
   EXPECT_STREQ(list.entries[2].name, "c.bmp");
   EXPECT_STREQ(list.entries[2].problem, "cannot be opened: not a regular file");
   EXPECT_TRUE(folderHoldsLevels(levels.c_str()));
+
+  // A folder fuller than the list: the names that sort first, and a count of the rest.
+  for (int i = 259; i >= 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "l%03d.bmp", i);
+    touch(levels / name);
+  }
+  listLevels(levels.c_str(), list);
+  ASSERT_EQ(list.count, LEVEL_LIST_CAPACITY);
+  EXPECT_EQ(list.more, 3 + 260 - LEVEL_LIST_CAPACITY);  // a, b and c sort before them all
+  EXPECT_STREQ(list.entries[0].name, "a.bmp");
+  EXPECT_STREQ(list.entries[LEVEL_LIST_CAPACITY - 1].name, "l252.bmp");
 
   fs::remove_all(levels);
   fs::create_directories(levels / "folder.bmp");
