@@ -5,6 +5,7 @@
 //   Problems            the report, and cells named as an image editor names them
 //   Side strips         what the map never draws must block for good
 //   Generator reach     what a bullet reaches in a stage, what a scroll destroys
+//   Tank reach          where the player's tank can drive in each stage, pockets it can be left in
 //   Stages              every order of kills the player can choose, played out by the rules
 //   Start places
 //   Reading for play
