@@ -136,18 +136,6 @@ bool undoStroke(kaEditorState& state) {
   return true;
 }
 
-void levelsFolder(char* out, int capacity) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data && data[0] == '/') {
-    formatInto(out, capacity, "%s/ironflag/levels", data);
-  } else if (home && home[0] != '\0') {
-    formatInto(out, capacity, "%s/.local/share/ironflag/levels", home);
-  } else {
-    out[0] = '\0';
-  }
-}
-
 namespace {
 
 char gPathsFolder[EDITOR_PATH_CAPACITY] = "";
@@ -353,6 +341,6 @@ kaEditorAction answerEditorQuestion(kaEditorState& state, kaEditorAnswer answer)
 bool readyToPlay(kaEditorState& state) {
   if (state.report.count == 0) return true;
   say(state, "Play: the level fails %d check%s, so the game would refuse it: %s",
-      state.report.count, state.report.count == 1 ? "" : "s", state.report.problems[0].text);
+      state.report.found, state.report.found == 1 ? "" : "s", state.report.problems[0].text);
   return false;
 }

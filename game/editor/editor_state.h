@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "game/world/level_checks.h"
+#include "game/world/level_files.h"
 #include "game/world/player_level.h"
 
 // snprintf that cuts a long text where its buffer ends; a cut message is still worth showing.
@@ -82,9 +83,7 @@ void endStroke(kaEditorState& state);
 // Restores the picture from before the last stroke; false when there is none.
 bool undoStroke(kaEditorState& state);
 
-// Where levels are kept: $XDG_DATA_HOME/ironflag/levels, else ~/.local/share/ironflag/levels.
-// Empty when neither variable is set.
-void levelsFolder(char* out, int capacity);
+// Where levels are kept: levelsFolder of the world's level files.
 // The file for a name: a name holding a '/' is a path, relative ones from the folder set here
 // (the working directory the program started in, before the shell moved to its media); any
 // other name lives in the levels folder.

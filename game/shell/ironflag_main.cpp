@@ -9,7 +9,7 @@
 #include "app/settings_session.h"
 #include "app/window.h"
 #include "game/shell/game_application.h"
-#include "game/world/level_checks.h"
+#include "game/world/level_files.h"
 
 int main(int argc, char** argv) {
   const CommandLine options = parseCommandLine(argc, argv);
@@ -22,14 +22,13 @@ int main(int argc, char** argv) {
   gSwapIntervalRequest = options.swapInterval;
   gMaxFps = options.maxFps;
   if (!options.levelPath.empty()) {
-    // Read and checked before a window opens: a level that cannot be played is refused here.
-    static kaLevelData level;
+    // Found, read and checked before a window opens: a level that cannot be played is refused
+    // here.
     std::string message;
-    if (!readPlayableLevel("ironflag", options.levelPath.c_str(), level, message)) {
+    if (!playPlayerLevel("ironflag", options.levelPath.c_str(), message)) {
       std::fputs(message.c_str(), stderr);
       return 2;
     }
-    setCustomLevel(level);
   }
   if (!options.playDemo.empty()) return runPlayingDemo(options.playDemo.c_str(), gGameApplication);
   if (!options.recordDemo.empty()) {

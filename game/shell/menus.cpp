@@ -12,13 +12,18 @@
 #include "game/shell/menus.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/platform/platform.h"
 #include "app/window.h"
 #include "game/world/assets.h"
+#include "game/world/level_files.h"
 #include "game/world/level_start.h"
 #include "game/world/menu_look.h"
 #include "game/world/play_state.h"
+#include "gfx/text.h"
 #include "ui/ui.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -178,6 +183,29 @@ void buildFullscreenButton() {
   registerElement(gBtnFullscreen);
 }
 
+// The main menu's buttons and logo, and the Levels button that joins them (below Start, the
+// whole column 32 pixels higher) while the levels folder holds a level. Without one the menu is
+// built exactly as it always was.
+struct MainMenu {
+  zoImageButton *start, *about, *quit, *logo, *levels;
+};
+MainMenu gMain{};
+
+constexpr int MENU_BUTTON_STEP = 64;
+
+void placeMainMenu(bool withLevels) {
+  const int lift = withLevels ? MENU_BUTTON_STEP / 2 : 0;
+  const int below = withLevels ? MENU_BUTTON_STEP : 0;  // room for Levels under Start
+  gMain.start->offsetY = -64 + lift;
+  gMain.about->offsetY = -128 + lift - below;
+  gMain.quit->offsetY = -192 + lift - below;
+  gMain.logo->offsetY = lift;
+  if (gMain.levels != nullptr) {
+    gMain.levels->offsetY = -128 + lift;
+    gMain.levels->visible = withLevels;
+  }
+}
+
 void buildMainPanel(MenuButtons& b) {
   gPanelMain = createPanel({0, 0, 0, 0, 0.05f, 0.05f, 0.9f, 0.9f}, true);
   b.start =
@@ -188,9 +216,11 @@ void buildMainPanel(MenuButtons& b) {
       createSheetButton(gPanelMain, {-128, -192, 256, 64, 0.5f, 0.5f, 0, 0}, "Quit", PICTURE_QUIT);
   zoImageButton* logo = createPicture(gPanelMain, {-192, 0, 384, 192, 0.5f, 0.5f, 0, 0}, "LOGO");
   showLogoPicture(logo, 0.0f, 0.5f, 1.0f, 1.0f);
+  gMain = {b.start, b.about, b.quit, logo, nullptr};
 }
 
-// Never shown; kept for starting a chosen level.
+// Holds three level buttons that are never shown until the player's levels first need the
+// panel; then it becomes the list of the levels folder (below).
 void buildLevelsPanel(MenuButtons& b) {
   gPanelLevels = createPanel({-200, -100, 400, 200, 0.5f, 0.5f, 0, 0}, false);
   const char* const names[3] = {"Level 0", "Level 1", "Level 2"};
@@ -259,6 +289,156 @@ void buildMenus() {
   gPanelLevelDone = buildCaptionPanel(b.next, PICTURE_NEXT, 256, 0.0f, 0.125f, 0.5f, 0.25f);
   buildPausePanel(b);
   connectButtons(b);
+  refreshLevelsMenu();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player's levels: the Levels button on the main menu and the list panel. Both are built the
+// first time the levels folder holds a level, so that without one nothing of them exists.
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+constexpr int LEVEL_ROWS = 8;  // rows the list shows at once
+constexpr int LEVEL_ROW_HEIGHT = 30;
+constexpr Layout LEVELS_PANEL = {-320, -230, 640, 460, 0.5f, 0.5f, 0.0f, 0.0f};
+constexpr int NAME_WIDTH = 220, PROBLEM_X = 236, PROBLEM_WIDTH = 392;
+
+struct LevelsPanel {
+  bool built = false;
+  int first = 0;  // the first listed level shown
+  std::string folder;
+  zoLabel* title;
+  zoButton* names[LEVEL_ROWS];   // a level the game plays: a button
+  zoLabel* refused[LEVEL_ROWS];  // one it will not: its name, not clickable
+  zoLabel* problems[LEVEL_ROWS];
+  zoButton *earlier, *later;
+  zoImageButton* back;
+};
+LevelsPanel gLevels;
+kaLevelList gLevelList;  // large: a global, as every singleton here
+
+// Copies as much of text as fits in width pixels of font, ending in "..." when cut.
+void fitText(char* out, size_t capacity, const char* text, int font, int width) {
+  std::snprintf(out, capacity, "%s", text);
+  const size_t whole = std::strlen(out);
+  if (textWidth(out, font, static_cast<int>(whole)) <= width) return;
+  const int dots = textWidth("...", font, 3);
+  size_t n = whole;
+  while (n > 0 && textWidth(out, font, static_cast<int>(n)) + dots > width) --n;
+  std::snprintf(out + n, capacity - n, "...");
+}
+
+void showLevelRows() {
+  for (int row = 0; row < LEVEL_ROWS; ++row) {
+    const int i = gLevels.first + row;
+    const bool shown = i < gLevelList.count;
+    const bool playable = shown && gLevelList.entries[i].problem[0] == '\0';
+    gLevels.names[row]->visible = playable;
+    gLevels.refused[row]->visible = shown && !playable;
+    gLevels.problems[row]->visible = shown && !playable;
+    gLevels.names[row]->tag = i;
+    if (!shown) continue;
+    fitText(gLevels.names[row]->text, UI_TEXT_CAPACITY, gLevelList.entries[i].name, 0,
+            NAME_WIDTH - 8);
+    std::snprintf(gLevels.refused[row]->text, UI_TEXT_CAPACITY, "%s", gLevels.names[row]->text);
+    fitText(gLevels.problems[row]->text, UI_TEXT_CAPACITY, gLevelList.entries[i].problem, 0,
+            PROBLEM_WIDTH);
+  }
+  gLevels.earlier->visible = gLevels.first > 0;
+  gLevels.later->visible = gLevels.first + LEVEL_ROWS < gLevelList.count;
+}
+
+void onEarlierLevels() {
+  gLevels.first = gLevels.first > LEVEL_ROWS ? gLevels.first - LEVEL_ROWS : 0;
+  showLevelRows();
+}
+
+void onLaterLevels() {
+  if (gLevels.first + LEVEL_ROWS < gLevelList.count) gLevels.first += LEVEL_ROWS;
+  showLevelRows();
+}
+
+// Plays the chosen level as --level does; a file that changed since the list was made is
+// refused with its reason, in the list and on standard error.
+void onChooseLevel(int index) {
+  if (index < 0 || index >= gLevelList.count) return;
+  kaLevelEntry& entry = gLevelList.entries[index];
+  std::string message;
+  const std::string path = gLevels.folder + "/" + entry.name;
+  if (!playPlayerLevel("ironflag", path.c_str(), message)) {
+    std::fputs(message.c_str(), stderr);
+    // The first reason, without the program and the file the row already names.
+    const std::string prefix = "ironflag: " + path + ": ";
+    std::string reason = message.substr(0, message.find('\n'));
+    if (reason.rfind(prefix, 0) == 0) reason.erase(0, prefix.size());
+    std::snprintf(entry.problem, sizeof entry.problem, "%s", reason.c_str());
+    showLevelRows();
+    return;
+  }
+  startLevel(0);
+}
+
+zoLabel* addLabel(zoUIContainer* panel, const char* text, int x, int y, int width) {
+  return addWidget(panel, new zoLabel(text), {x, y, width, LEVEL_ROW_HEIGHT - 4, 0, 0, 0, 0});
+}
+
+void buildLevelsList() {
+  for (int i = 1; i < gPanelLevels->childCount; ++i) gPanelLevels->children[i]->visible = false;
+  applyLayout(gPanelLevels, LEVELS_PANEL);
+  gPanelLevels->frameless = 0;
+  const int top = LEVELS_PANEL.height - 40;
+  gLevels.title = addLabel(gPanelLevels, "Your levels", 16, top, 300);
+  gLevels.title->font = 1;
+  for (int row = 0; row < LEVEL_ROWS; ++row) {
+    const int y = top - 34 - row * LEVEL_ROW_HEIGHT;
+    gLevels.names[row] = addWidget(gPanelLevels, new zoButton(""),
+                                   {12, y, NAME_WIDTH, LEVEL_ROW_HEIGHT - 4, 0, 0, 0, 0});
+    gLevels.names[row]->clickedTag.connect(onChooseLevel);
+    gLevels.refused[row] = addLabel(gPanelLevels, "", 16, y, NAME_WIDTH);
+    gLevels.problems[row] = addLabel(gPanelLevels, "", PROBLEM_X, y, PROBLEM_WIDTH);
+  }
+  const int arrowsY = top - 34 - LEVEL_ROWS * LEVEL_ROW_HEIGHT;
+  gLevels.earlier = addWidget(gPanelLevels, new zoButton("Earlier levels"),
+                              {12, arrowsY, 200, LEVEL_ROW_HEIGHT - 4, 0, 0, 0, 0});
+  gLevels.earlier->clicked.connect(onEarlierLevels);
+  gLevels.later = addWidget(gPanelLevels, new zoButton("Later levels"),
+                            {428, arrowsY, 200, LEVEL_ROW_HEIGHT - 4, 0, 0, 0, 0});
+  gLevels.later->clicked.connect(onLaterLevels);
+  gLevels.back =
+      createSheetButton(gPanelLevels, {-128, 8, 256, 64, 0.5f, 0.0f, 0, 0}, "Back", PICTURE_BACK);
+  gLevels.back->clicked.connect(onBackToMain);
+  gLevels.built = true;
+}
+
+// The Levels button, made the first time it is needed and shown while the folder holds a level.
+void refreshMainMenu() {
+  if (gMain.start == nullptr) return;
+  const bool levels = folderHoldsLevels(levelsFolderPath().c_str());
+  if (levels && gMain.levels == nullptr) {
+    gMain.levels = createSheetButton(gPanelMain, {-128, -128, 256, 64, 0.5f, 0.5f, 0, 0}, "Levels",
+                                     PICTURE_LEVELS);
+    gMain.levels->clicked.connect(onShowLevels);
+  }
+  if (gMain.levels == nullptr) return;
+  placeMainMenu(levels);
+  gPanelMain->resize(gUIWidth, gUIHeight);
+}
+
+}  // namespace
+
+void refreshLevelsMenu() {
+  refreshMainMenu();
+}
+
+void onShowLevels() {
+  if (!gLevels.built) buildLevelsList();
+  gLevels.folder = levelsFolderPath();
+  listLevels(gLevels.folder.c_str(), gLevelList);
+  gLevels.first = 0;
+  showLevelRows();
+  setScreen(SCREEN_MENU);
+  showPanel(gPanelLevels);
+  gPanelLevels->resize(gUIWidth, gUIHeight);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,6 +469,7 @@ void onResume() {
 void onBackToMain() {
   setScreen(SCREEN_MENU);
   showPanel(gPanelMain);
+  refreshLevelsMenu();
 }
 
 void onShowAbout() {

@@ -41,6 +41,12 @@ void onNextLevel();           // the level the flow has already advanced to
 void onResume();
 void onBackToMain();
 void onShowAbout();
+// The list of the player's levels (the Levels button). A level chosen there plays as --level
+// plays it.
+void onShowLevels();
+// Shows the Levels button while the levels folder holds a level (the main menu does this itself
+// whenever it is shown).
+void refreshLevelsMenu();
 void onQuit();  // a close request to the game window: the main loop ends after this pass
 void onToggleFullscreen();
 void onDebugButton();

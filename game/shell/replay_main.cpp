@@ -1,5 +1,6 @@
-// ironflag-replay [--gallery | --editor | --level FILE] SCRIPT: the game (on a player's level),
-// the toolkit gallery or the level editor, on a virtual clock with input from a script.
+// ironflag-replay [--gallery | --editor [FILE] | --level FILE] SCRIPT: the game (on a player's
+// level), the toolkit gallery or the level editor (started on FILE, as ironflag-editor FILE
+// is), on a virtual clock with input from a script.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +12,7 @@
 #include "game/editor/editor.h"
 #include "game/editor/editor_state.h"
 #include "game/shell/game_application.h"
-#include "game/world/level_checks.h"
+#include "game/world/level_files.h"
 #include "ui/gallery/gallery.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   const zoApplication* application = &gGameApplication;
   const char* script = nullptr;
   const char* levelPath = nullptr;
+  const char* editorFile = nullptr;  // --editor FILE SCRIPT: the file the editor starts on
   int scripts = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--gallery") == 0) {
@@ -37,25 +39,27 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
       levelPath = argv[++i];
     } else {
+      if (application == &gEditorApplication && scripts == 1 && editorFile == nullptr) {
+        editorFile = script;  // two names after --editor: the file, then the script
+        --scripts;
+      }
       script = argv[i];
       ++scripts;
     }
   }
   if (scripts != 1 || script[0] == '-') {
     std::fprintf(stderr,
-                 "usage: ironflag-replay [--gallery | --editor | --level FILE] SCRIPT  (--help "
-                 "lists the commands "
-                 "and keys)\n");
+                 "usage: ironflag-replay [--gallery | --editor [FILE] | --level FILE] SCRIPT  "
+                 "(--help lists the commands and keys)\n");
     return 2;
   }
+  if (editorFile != nullptr) setEditorStartFile(editorFile);
   if (levelPath) {
-    static kaLevelData level;
     std::string message;
-    if (!readPlayableLevel("ironflag-replay", levelPath, level, message)) {
+    if (!playPlayerLevel("ironflag-replay", levelPath, message)) {
       std::fputs(message.c_str(), stderr);
       return 2;
     }
-    setCustomLevel(level);
   }
   return runReplay(script, *application);
 }

@@ -55,8 +55,6 @@ namespace {
 constexpr float BULLET_SPEED = 0.02f;  // units per ms
 constexpr float WORLD_HALF_WIDTH = 32.0f;
 constexpr float WORLD_HALF_HEIGHT = 64.0f;
-constexpr int FIRST_OPEN_COLUMN = 2;  // a bullet explodes left of this column
-constexpr int LAST_OPEN_COLUMN = 28;  // and right of this one
 constexpr float REACH_OBJECT = 1.01f;
 constexpr float REACH_BULLET = 0.51f;
 constexpr float NO_REACH = 0.0f;

@@ -44,7 +44,6 @@ constexpr float VIEW_TOP = 28.0f;
 constexpr float INTRO_DROP = 24.0f;  // the field rises this far during the intro
 constexpr uint32_t TITLE_SPRITE_INTERVAL_MS = 50;
 constexpr float FLAG_RISE_END = 0.8f;  // share of the scroll over which the flag rises
-constexpr float FLAG_NEAR = 3.0f;      // what stands this close to the rising flag is hit
 
 namespace {
 
@@ -145,6 +144,8 @@ void moveFlagWithScroll(float progress) {
   for (const auto& cell : wall) setCell(cell[0], cell[1], CELL_INTACT_BRICK);
 }
 
+}  // namespace
+
 void updateStageScroll() {
   const float progress = gScrollProgress;
   gBandBottom = (gStage - 1 + progress) * STAGE_ROWS + 2.0f;
@@ -153,8 +154,6 @@ void updateStageScroll() {
   moveFlagWithScroll(progress);
 }
 
-}  // namespace
-
 void updatePlayfield() {
   if (gScreen != SCREEN_FIELD) return;
   removeDead(gObjects);
@@ -162,6 +161,15 @@ void updatePlayfield() {
   updatePlayer();
   for (kaTank* enemy : gEnemies) updateEnemy(enemy);
   updateBullets();
+}
+
+void advanceStageScroll() {
+  if (!gScrolling) return;
+  gScrollProgress += static_cast<float>(playStepMs()) * FLOW_RATE;
+  if (gScrollProgress > 1.0f) {
+    gScrollProgress = 1.0f;
+    gScrolling = 0;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,15 +217,6 @@ void drawReserveTanks() {
   }
 }
 
-void advanceScroll() {
-  if (!gScrolling) return;
-  gScrollProgress += static_cast<float>(playStepMs()) * FLOW_RATE;
-  if (gScrollProgress > 1.0f) {
-    gScrollProgress = 1.0f;
-    gScrolling = 0;
-  }
-}
-
 void placeCamera() {
   const float stageOffset = gScrolling ? gStage - 1 + gScrollProgress : gStage;
   flushBatch();
@@ -246,7 +245,7 @@ void drawPlayfield() {
   flushBatch();
   glLoadIdentity();
   glDisable(GL_DEPTH_TEST);
-  advanceScroll();
+  advanceStageScroll();
   placeCamera();
 
   settleFrameClear(stillLayersCoverWindow());

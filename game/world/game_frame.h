@@ -7,8 +7,16 @@ extern float gViewLeft;  // horizontal extent of the field view
 extern float gViewRight;
 extern uint32_t gNextTitleSpriteMs;
 
+// What stands closer than this to the rising flag, across and along, is hit by the stage scroll.
+constexpr float FLAG_NEAR = 3.0f;
+
 void renderFrame();
 void updatePlayfield();
+// The stage scroll's two steps, plain functions on the world's state: one update of the band,
+// the flag and what the scroll hits (run by updatePlayfield while gScrolling is set), and the
+// progress of one pass (run before the field is drawn; it clears gScrolling at the end).
+void updateStageScroll();
+void advanceStageScroll();
 void drawGridLines();
 void updateFlow();
 void onGameResize(int width, int height);

@@ -28,7 +28,8 @@ void showButtonPicture(zoImageButton* button, kaSheetRows rows) {
                        0.5f + BUTTON_SHEET_HOVER_SHIFT, rows.v1};
 }
 
-void drawSheetPlate(int w, int h, float u0, kaSheetRows rows) {
+void drawSheetPlate(int w, int h, float u0) {
+  const kaSheetRows rows = PLATE_ROWS;
   float scale = static_cast<float>(h) / PLATE_HEIGHT;
   if (scale > 1.0f) scale = 1.0f;
   float corner = PLATE_CORNER * scale;
@@ -36,7 +37,7 @@ void drawSheetPlate(int w, int h, float u0, kaSheetRows rows) {
   const float texel = PLATE_CORNER / SHEET_SIDE;
   const float xs[4] = {0.0f, corner, static_cast<float>(w) - corner, static_cast<float>(w)};
   const float ys[4] = {0.0f, corner, static_cast<float>(h) - corner, static_cast<float>(h)};
-  const float us[4] = {u0, u0 + texel, u0 + 0.5f - texel, u0 + 0.5f};
+  const float us[4] = {u0, u0 + texel, u0 + PLATE_WIDTH - texel, u0 + PLATE_WIDTH};
   const float vs[4] = {rows.v0, rows.v0 + texel, rows.v1 - texel, rows.v1};
   batchTexturing(true);
   batchTextureMode(TEXTURE_MODULATE);
@@ -54,7 +55,7 @@ void drawSheetPlate(int w, int h, float u0, kaSheetRows rows) {
 void kaPlateButton::draw() {
   if (!visible) return;
   const bool lit = (hovered || chosen) && !pressed;
-  drawSheetPlate(width, height, lit ? BUTTON_SHEET_HOVER_SHIFT : 0.0f, PLATE_BUTTON);
+  drawSheetPlate(width, height, lit ? PLATE_BUTTON_HOVER : PLATE_BUTTON);
   drawCentredText(text, font, width, height + (pressed ? -2 : 0));
 }
 
@@ -67,7 +68,7 @@ void kaPlateButton::writeDumpFields(JsonWriter& writer) const {
 // ---------------------------------------------------------------------------------------------
 void kaPlatePanel::draw() {
   if (!visible) return;
-  drawSheetPlate(width, height, 0.0f, PLATE_PANEL);
+  drawSheetPlate(width, height, PLATE_PANEL);
   zoUIContainer::draw();
 }
 
@@ -76,7 +77,7 @@ void kaPlatePanel::draw() {
 // ---------------------------------------------------------------------------------------------
 void kaPlateCheckBox::draw() {
   if (!visible) return;
-  drawSheetPlate(height, height, hovered ? BUTTON_SHEET_HOVER_SHIFT : 0.0f, PLATE_BUTTON);
+  drawSheetPlate(height, height, hovered ? PLATE_BUTTON_HOVER : PLATE_BUTTON);
   if (checked != 0) {
     const float h = static_cast<float>(height);
     batchColor(1.0f, 0.78f, 0.3f, 1.0f);  // the gold of the hovered plates

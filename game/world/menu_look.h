@@ -18,19 +18,23 @@ constexpr kaSheetRows PICTURE_NEXT = {0.75f, 0.875f};
 constexpr kaSheetRows PICTURE_QUIT = {0.625f, 0.75f};
 constexpr kaSheetRows PICTURE_ABOUT = {0.5f, 0.625f};
 constexpr kaSheetRows PICTURE_BACK = {0.375f, 0.5f};
+constexpr kaSheetRows PICTURE_LEVELS = {0.25f, 0.375f};
 constexpr kaSheetRows PICTURE_FULLSCREEN = {0.0f, 0.0625f};
-// The plates without a caption: a button (hovered look beside it) and a riveted panel, left
-// half only.
-constexpr kaSheetRows PLATE_BUTTON = {0.21875f, 0.34375f};
-constexpr kaSheetRows PLATE_PANEL = {0.078125f, 0.203125f};
+// The plates without a caption share one row, a quarter of the sheet's width each: a button,
+// its hovered look, and a riveted panel.
+constexpr kaSheetRows PLATE_ROWS = {0.109375f, 0.234375f};
+constexpr float PLATE_WIDTH = 0.25f;
+constexpr float PLATE_BUTTON = 0.0f;  // u where each plate starts
+constexpr float PLATE_BUTTON_HOVER = 0.25f;
+constexpr float PLATE_PANEL = 0.5f;
 
 // An image button showing a picture of the sheet, and its hovered look.
 void showButtonPicture(zoImageButton* button, kaSheetRows rows);
 
-// Draws a plate of the sheet (u from u0, rows) over w x h pixels from (0, 0): the middle
+// Draws a plate of the sheet (the plate starting at u0) over w x h pixels from (0, 0): the middle
 // stretches, the corners keep their shape, scaled down only for a plate lower than the
 // sheet's. Queued in the drawing batch; leaves texturing off.
-void drawSheetPlate(int w, int h, float u0, kaSheetRows rows);
+void drawSheetPlate(int w, int h, float u0);
 
 // ---------------------------------------------------------------------------------------------
 // Widgets in the menus' look

@@ -269,9 +269,10 @@ struct ButtonRow {
 };
 
 constexpr ButtonRow kButtons[] = {
-    {"button_start", 0, 64, 30},   {"button_continue", 64, 128, 30},
-    {"button_quit", 128, 192, 30}, {"button_about", 192, 256, 30},
-    {"button_back", 256, 320, 30}, {"button_fullscreen", 480, 512, 16},
+    {"button_start", 0, 64, 30},         {"button_continue", 64, 128, 30},
+    {"button_quit", 128, 192, 30},       {"button_about", 192, 256, 30},
+    {"button_back", 256, 320, 30},       {"button_levels", 320, 384, 30},
+    {"button_fullscreen", 480, 512, 16},
 };
 
 void drawButton(Image& img, Faces& faces, const std::string& text, int x0, const ButtonRow& row,
@@ -294,18 +295,20 @@ void drawButton(Image& img, Faces& faces, const std::string& text, int x0, const
 }
 
 // Plates without a caption, for buttons and panels whose text the program draws (the level
-// editor's): stretched from their middles, so the rounded corners keep their size. They sit
-// in rows no other picture uses, with a gap to the pictures above and below, so that no
-// picture's edge samples them.
-constexpr ButtonRow kBlankButton = {"", 336, 400, 0};
-constexpr ButtonRow kBlankPanel = {"", 408, 472, 0};
+// editor's): stretched from their middles, so the rounded corners keep their size. They share a
+// row no other picture uses, a quarter of the sheet's width each (a button, its hovered look, a
+// riveted panel), with a gap to the pictures above and below, so that no picture's edge samples
+// them.
+constexpr int BLANK_TOP = 392, BLANK_BOTTOM = 456, BLANK_WIDTH = 128;
+constexpr int BLANK_BUTTON = 0, BLANK_BUTTON_HOVER = 128, BLANK_PANEL = 256;  // their left edges
 
 void drawBlankPlates(Image& img) {
-  drawPlate(img, 0, kBlankButton.top, 256, kBlankButton.bottom, kButtonLook);
-  drawPlate(img, 256, kBlankButton.top, 512, kBlankButton.bottom, kButtonHoverLook);
+  drawPlate(img, BLANK_BUTTON, BLANK_TOP, BLANK_BUTTON + BLANK_WIDTH, BLANK_BOTTOM, kButtonLook);
+  drawPlate(img, BLANK_BUTTON_HOVER, BLANK_TOP, BLANK_BUTTON_HOVER + BLANK_WIDTH, BLANK_BOTTOM,
+            kButtonHoverLook);
   const PlateLook panel{rgb(58, 64, 74), rgb(22, 24, 30), rgb(120, 96, 50), rgb(0, 0, 0, 0)};
-  drawPlate(img, 0, kBlankPanel.top, 256, kBlankPanel.bottom, panel);
-  drawRivets(img, 0, kBlankPanel.top, 256, kBlankPanel.bottom);
+  drawPlate(img, BLANK_PANEL, BLANK_TOP, BLANK_PANEL + BLANK_WIDTH, BLANK_BOTTOM, panel);
+  drawRivets(img, BLANK_PANEL, BLANK_TOP, BLANK_PANEL + BLANK_WIDTH, BLANK_BOTTOM);
 }
 
 Image buttonSheet(Faces& faces, const Texts& texts) {
@@ -356,8 +359,8 @@ bool writeMenuSheets(const Context& ctx) {
   std::vector<PreviewCell> cells;
   for (const ButtonRow& row : kButtons)
     for (int x0 : {0, 256}) cells.push_back({x0, row.top, x0 + 256, row.bottom});
-  for (int x0 : {0, 256}) cells.push_back({x0, kBlankButton.top, x0 + 256, kBlankButton.bottom});
-  cells.push_back({0, kBlankPanel.top, 256, kBlankPanel.bottom});
+  for (int x0 : {BLANK_BUTTON, BLANK_BUTTON_HOVER, BLANK_PANEL})
+    cells.push_back({x0, BLANK_TOP, x0 + BLANK_WIDTH, BLANK_BOTTOM});
   ok = writePreview(ctx, "buttons", buttons, cells) && ok;
   return ok;
 }

@@ -4,14 +4,17 @@
 // try to save over a file that is not a level, type a name in the window's 8-bit code, and
 // press Play on a level the game would refuse.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/world/level_checks.h"
 #include "tests/game/shell/replay_driver.h"
@@ -125,7 +128,8 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
   click(s, l["Level/Mirror"]);
   for (int stage = 0; stage < 3; ++stage) {
     click(s, l["Level/Stage " + std::to_string(stage + 1)]);
-    click(s, l.cell(6, 8 + 18 * stage, 12 * stage), "left");  // mirrored onto column 25
+    // Rows 8, 33 and 45: the stage before cannot reach them. Mirrored onto column 25.
+    click(s, l.cell(6, stage == 0 ? 8 : 21 + 12 * stage, 12 * stage), "left");
   }
   click(s, l["Level/Stage 1"]);
   click(s, l["Level/Mirror"]);
@@ -180,7 +184,7 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
   EXPECT_EQ(editor.dump("painted")["title"].text, "*level.bmp - Ironflag Level Editor");
   EXPECT_EQ(symbol(saved, 3, 10), '.');  // the right button cleared it
   EXPECT_EQ(saved["checks"].size(), 0u) << saved["checks"][0].text;
-  const int want[6][2] = {{6, 8}, {25, 8}, {6, 26}, {25, 26}, {6, 44}, {25, 44}};
+  const int want[6][2] = {{6, 8}, {25, 8}, {6, 33}, {25, 33}, {6, 45}, {25, 45}};
   for (int i = 0; i < 6; ++i) {
     bool found = false;
     for (const JsonValue& g : saved["generators"].items)
@@ -192,12 +196,15 @@ TEST(EditorReplay, PaintMirrorUndoSaveAndTheGamePlaysWhatTheEditorShowed) {
   kaLevelPicture picture;
   kaLevelError error{};
   ASSERT_TRUE(readLevelBmpFile(saved["path"].text.c_str(), picture, error)) << error.text;
-  EXPECT_EQ(picture.tiles[pictureIndex(25, 26)], TILE_GENERATOR);
+  EXPECT_EQ(picture.tiles[pictureIndex(25, 33)], TILE_GENERATOR);
   EXPECT_EQ(picture.tiles[pictureIndex(9, 13)], TILE_BRICK);
 
+  // Played by its bare name from another folder (the game's run has one of its own), as the
+  // README has it: the levels folder holds it.
   ReplayScript play;
   play.passes(1).tap("F5").passes(2).dump("level");
-  GameRun game = runReplayWith(play, {"--level", saved["path"].text}, {"ALSOFT_DRIVERS=null"});
+  GameRun game = runReplayWith(play, {"--level", "mine"},
+                               {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + editor.folder + "/data"});
   ASSERT_EQ(game.process->status, 0) << game.process->err;
   const JsonValue level = game.dump("level");
   for (size_t y = 0; y < 64; ++y) EXPECT_EQ(level["map"][y].text, saved["map"][y].text) << y;
@@ -330,6 +337,104 @@ TEST(EditorReplay, SaveKeepsOtherFilesNamesAreUtf8AndPlayRefusesAFailingLevel) {
   EXPECT_EQ(saved["fileName"].text, "caf\xC3\xA9.bmp");
   EXPECT_TRUE(std::filesystem::is_regular_file(data.levels + "/caf\xC3\xA9.bmp"))
       << saved["message"].text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The README's make, play, keep: its lines, run as a player runs them, each program by its
+// scripted twin (the same application under ironflag-replay, with the same arguments), from a
+// folder that is not the levels folder. The game's own line also runs as written, without a
+// display: a level it finds and accepts gets as far as the window.
+// ---------------------------------------------------------------------------------------------
+std::vector<std::vector<std::string>> readmeWorkflow() {
+  std::ifstream in(IRONFLAG_SOURCE_DIR "/README.md");
+  std::string line;
+  while (std::getline(in, line) && line != "Paint a level, play it, keep it:") {
+  }
+  std::vector<std::vector<std::string>> commands;
+  while (std::getline(in, line)) {
+    if (line.empty() && commands.empty()) continue;
+    if (line.rfind("    ", 0) != 0) break;
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::vector<std::string> command;
+    for (std::string word; words >> word;) command.push_back(word);
+    if (!command.empty()) commands.push_back(command);
+  }
+  return commands;
+}
+
+ReplayScript paintAPlayableLevelAndSave() {
+  const Layout& l = layout();
+  ReplayScript s;
+  s.passes(2);
+  click(s, l["Level/generator"]);
+  click(s, l["Level/Mirror"]);
+  const int rows[3] = {8, 33, 45};  // each out of reach of the stage before
+  for (int stage = 0; stage < 3; ++stage) {
+    click(s, l["Level/Stage " + std::to_string(stage + 1)]);
+    click(s, l.cell(6, rows[stage], 12 * stage));
+  }
+  click(s, l["Level/Save"]).dump("saved");
+  return s;
+}
+
+ReplayScript playToVictory() {
+  ReplayScript s;
+  s.passes(1).tap("F5").line("run 2050").dump("playing");
+  for (int stage = 0; stage < 3; ++stage) s.tap("F6").line("run 2100");
+  return s.dump("done");
+}
+
+// From the main menu: Levels (under Start), the first level listed, played.
+ReplayScript chooseFromTheLevelsMenu() {
+  ReplayScript s;
+  s.line("resize 800 600").passes(2).tap("DOWN").tap("DOWN").tap("RETURN").passes(1);
+  return s.tap("DOWN").tap("RETURN").line("run 2050").dump("playing");
+}
+
+TEST(ReadmeWorkflow, PaintPlayAndKeepAsTheReadmeHasIt) {
+  const auto commands = readmeWorkflow();
+  ASSERT_EQ(commands.size(), 3u) << "the README's block of three lines";
+  const std::string data = ::testing::TempDir() + "ironflag-readme-" + std::to_string(getpid());
+  const std::vector<std::string> env = {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + data};
+  std::vector<std::string> savedMap;
+  for (const auto& command : commands) {
+    const std::string program = command[0];
+    const std::vector<std::string> args(command.begin() + 1, command.end());
+    SCOPED_TRACE(program);
+    if (program == "build/bin/ironflag-editor") {
+      std::vector<std::string> options = {"--editor"};
+      options.insert(options.end(), args.begin(), args.end());
+      GameRun editor = runReplayWith(paintAPlayableLevelAndSave(), options, env);
+      ASSERT_EQ(editor.process->status, 0) << editor.process->err;
+      const JsonValue saved = editor.dump("saved")["editor"];
+      EXPECT_EQ(saved["message"].text, "saved " + data + "/ironflag/levels/" + args.at(0));
+      EXPECT_EQ(saved["checks"].size(), 0u) << saved["checks"][0].text;
+      for (const JsonValue& row : saved["map"].items) savedMap.push_back(row.text);
+    } else if (program == "build/bin/ironflag" && !args.empty()) {
+      GameRun game = runReplayWith(playToVictory(), args, env);
+      ASSERT_EQ(game.process->status, 0) << game.process->err;
+      const JsonValue playing = game.dump("playing");
+      ASSERT_EQ(playing["map"].size(), savedMap.size());
+      for (size_t y = 0; y < savedMap.size(); ++y) EXPECT_EQ(playing["map"][y].text, savedMap[y]);
+      EXPECT_TRUE(game.dump("done")["ui"]["elements"][7]["visible"].boolean);  // victory
+
+      std::string line = "cd '" + ::testing::TempDir() + "' && env -u DISPLAY XDG_DATA_HOME='" +
+                         data + "' " IRONFLAG_GAME_PATH;
+      for (const std::string& arg : args) line += " '" + arg + "'";
+      const int status = std::system((line + " >/dev/null 2>&1").c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+          << "found and accepted, then no display to open a window on";
+    } else if (program == "build/bin/ironflag") {
+      GameRun game = runReplayWith(chooseFromTheLevelsMenu(), {}, env);
+      ASSERT_EQ(game.process->status, 0) << game.process->err;
+      const JsonValue playing = game.dump("playing");
+      EXPECT_EQ(playing["screen"].asInt(), 255);
+      for (size_t y = 0; y < savedMap.size(); ++y) EXPECT_EQ(playing["map"][y].text, savedMap[y]);
+    } else {
+      ADD_FAILURE() << "a README line this test does not know how to run";
+    }
+  }
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,8 +90,9 @@ TEST(EditorStrokeTest, TheRightButtonPaintsOpenGroundAndAGeneratorIsOnePixel) {
   stroke(s, {{0, 30}}, true);  // the frame can be opened too; the checks say so
   EXPECT_EQ(changes(s), (Changes{{0, 30, TILE_OPEN}}));
   ASSERT_GE(s.report.count, 1);
-  EXPECT_STREQ(s.report.problems[0].text,
-               "cell (0, 30) is open: columns 0 and 31 must block every row");
+  EXPECT_STREQ(s.report.problems[0].text,  // cells are named as image editors do: y from the top
+               "cell (0, 33) is open: the side strips (columns 0, 1 and 28 to 31) are not drawn "
+               "in play and must block for good: steel, or bricks out of every shot's reach");
 }
 
 TEST(EditorUndoTest, UndoesTheLastStrokesAsWholesUpToItsDepth) {
@@ -106,7 +108,11 @@ TEST(EditorUndoTest, UndoesTheLastStrokesAsWholesUpToItsDepth) {
   EXPECT_EQ(left.size(), 3u * 9u);
   EXPECT_EQ(tileAt(s, 3, 10), TILE_BRICK);
   EXPECT_EQ(tileAt(s, 4, 2), TILE_OPEN);
-  EXPECT_EQ(s.report.count, 3);  // kept current: three stages without generators
+  // Kept current: the strokes' bricks in column 1, under the side strip, and a first stage
+  // without generators.
+  ASSERT_EQ(s.report.count, 2);
+  EXPECT_NE(std::strstr(s.report.problems[0].text, "cells (1, 53) to (1, 61) are bricks"), nullptr);
+  EXPECT_NE(std::strstr(s.report.problems[1].text, "stage 1 cannot be cleared"), nullptr);
 }
 
 TEST(EditorStageTest, StagesShowTheirRowsAndStayWithinTheThree) {

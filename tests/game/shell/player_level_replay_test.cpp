@@ -20,14 +20,15 @@ namespace {
 constexpr int WIN = 7;  // the final panel's registry index
 constexpr int kMapRows = 64;
 
-// A whole map, top row first: walls all round, a few bricks and blocks near the start, two
-// generators for each stage.
+// A whole map, top row first: steel under the side strips and along the top and bottom rows, a
+// few bricks and blocks near the start, two generators for each stage in rows the stage before
+// does not reach.
 LevelPicture playableLevel() {
   LevelPicture rows(kMapRows, std::string(32, '.'));
-  for (std::string& row : rows) row.front() = row.back() = '#';
+  for (std::string& row : rows) row = "##" + std::string(26, '.') + "####";
   rows.front() = rows.back() = std::string(32, '#');
   auto at = [&](int x, int y) -> char& { return rows[kMapRows - 1 - y][x]; };
-  for (int y : {8, 30, 44}) at(6, y) = at(24, y) = 'G';
+  for (int y : {8, 33, 45}) at(6, y) = at(24, y) = 'G';
   for (int x = 9; x < 14; ++x) at(x, 7) = 'B';
   at(20, 10) = at(21, 10) = '#';
   at(12, 12) = 'B';
@@ -167,7 +168,7 @@ TEST_F(PlayerLevelReplay, ClearingTheThirdStageIsTheVictoryAndF5StartsItAgain) {
 // Refused before a window opens: without a display, a window would end the run with status 1.
 TEST_F(PlayerLevelReplay, AFileThatCannotBePlayedIsRefusedWithStatusTwoBeforeAWindow) {
   LevelPicture open = playableLevel();
-  open[60][31] = '.';  // row 3 of the right column
+  open[60][31] = '.';  // map row 3 of the right column: the picture's row 60
   const std::string openColumn = folder + "/open.bmp";
   writeFile(openColumn, levelImage(open));
   const std::string rle = folder + "/rle.bmp";
@@ -178,7 +179,9 @@ TEST_F(PlayerLevelReplay, AFileThatCannotBePlayedIsRefusedWithStatusTwoBeforeAWi
   } cases[] = {
       {folder + "/none.bmp", "cannot be opened: No such file or directory"},
       {rle, "RLE-compressed BMP; save it uncompressed"},
-      {openColumn, "cell (31, 3) is open: columns 0 and 31 must block every row"},
+      {openColumn,
+       "cell (31, 60) is open: the side strips (columns 0, 1 and 28 to 31) are not drawn in play "
+       "and must block for good: steel, or bricks out of every shot's reach"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -227,6 +230,135 @@ TEST_F(PlayerLevelReplay, AFifoOrADeviceAsTheLevelIsRefusedAtOnce) {
                           ": cannot be opened: not a regular file\n");
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The levels folder in the game's menus.
+// ---------------------------------------------------------------------------------------------
+constexpr int MAIN = 3, LEVELS = 4;  // registry indices of the main menu and the levels panel
+
+// The main panel's children after its placeholder: class, text, x, y, visible.
+std::vector<std::string> mainMenuButtons(const JsonValue& dump) {
+  std::vector<std::string> buttons;
+  const JsonValue& children = dump["ui"]["elements"][MAIN]["children"];
+  for (size_t i = 1; i < children.size(); ++i) {
+    const JsonValue& e = children[i];
+    buttons.push_back(e["class"].text + " " + e["text"].text + " " +
+                      std::to_string(e["x"].asInt()) + "," + std::to_string(e["y"].asInt()) +
+                      (e["visible"].boolean ? "" : " hidden"));
+  }
+  return buttons;
+}
+
+class LevelsMenuReplay : public PlayerLevelReplay {
+ protected:
+  // A run on the main menu at 800 x 600 with XDG_DATA_HOME at data (its levels folder is
+  // data/ironflag/levels).
+  GameRun runWithData(const ReplayScript& script, const std::string& data) {
+    return runReplayWith(script, {}, {"ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + data});
+  }
+  std::string levelsIn(const std::string& data) {
+    const std::string levels = data + "/ironflag/levels";
+    std::filesystem::create_directories(levels);
+    return levels;
+  }
+};
+
+// Without a level of the player's, the main menu is what it always was: the same four children
+// in the same places, and the same picture, whether the folder is missing, empty or holds no
+// .bmp.
+TEST_F(LevelsMenuReplay, WithoutALevelTheMainMenuIsTheUsualOne) {
+  ReplayScript s;
+  s.line("resize 800 600").passes(2).dump("menu").screenshot("menu");
+  const std::vector<std::string> usual = {
+      "zoImageButton Start 231,205", "zoImageButton About 231,141", "zoImageButton Quit 231,77",
+      "zoImageButton LOGO 167,269"};
+  const std::string empty = folder + "/empty", notes = folder + "/notes";
+  levelsIn(empty);
+  writeFile(levelsIn(notes) + "/readme.txt", {'h', 'i'});
+  std::filesystem::create_directories(levelsIn(notes) + "/folder.bmp");  // a folder, not a level
+  std::string picture;
+  for (const std::string& data : {folder + "/none", empty, notes}) {
+    SCOPED_TRACE(data);
+    GameRun run = runWithData(s, data);
+    ASSERT_EQ(run.process->status, 0) << run.process->err;
+    EXPECT_EQ(mainMenuButtons(run.dump("menu")), usual);
+    const std::string shot = run.fileBytes("menu.ppm");
+    if (picture.empty()) picture = shot;
+    EXPECT_TRUE(!shot.empty() && shot == picture);
+  }
+}
+
+// And it is the README's picture of it, which scripts/screenshots takes with the mouse on Start
+// and the folder empty: the same pixels, PNG byte for PNG byte.
+TEST_F(LevelsMenuReplay, WithoutALevelTheMainMenuIsTheReadmesPicture) {
+  ReplayScript s;
+  s.line("resize 800 600").line("run 1500").line("mousemove 399 333").passes(2);
+  s.screenshot("main-menu");
+  const std::string empty = folder + "/empty";
+  levelsIn(empty);
+  for (const std::string& data : {folder + "/none", empty}) {
+    SCOPED_TRACE(data);
+    GameRun menu = runWithData(s, data);
+    ASSERT_EQ(menu.process->status, 0) << menu.process->err;
+    const std::string png = folder + "/main-menu.png";
+    ASSERT_TRUE(run("python3 " IRONFLAG_SOURCE_DIR "/scripts/lib/ppm_to_png.py " + menu.folder +
+                    "/main-menu.ppm " + png));
+    std::ifstream ours(png, std::ios::binary),
+        readme(IRONFLAG_SOURCE_DIR "/docs/main-menu.png", std::ios::binary);
+    const std::string a((std::istreambuf_iterator<char>(ours)), {});
+    const std::string b((std::istreambuf_iterator<char>(readme)), {});
+    EXPECT_TRUE(!a.empty() && a == b) << "run scripts/screenshots when the look changes";
+  }
+}
+
+// With levels in the folder: Levels under Start (the column 32 pixels higher), reached by the
+// arrow keys like the others; its panel lists the levels by name with the first failed check
+// beside one the game will not play; choosing one plays it to the victory panel.
+TEST_F(LevelsMenuReplay, LevelsFromTheFolderAreListedAndChosenOnePlaysToVictory) {
+  const std::string data = folder + "/data", levels = levelsIn(data);
+  writeFile(levels + "/b-mine.bmp", levelImage(playableLevel()));
+  LevelPicture broken = playableLevel();
+  broken[10][1] = '.';
+  writeFile(levels + "/a-broken.bmp", levelImage(broken));
+  writeFile(levels + "/c-notes.txt", {'x'});
+
+  ReplayScript s;
+  s.line("resize 800 600").passes(2).dump("menu");
+  s.tap("DOWN").tap("DOWN").dump("highlight").tap("RETURN").passes(1).dump("list");
+  s.tap("DOWN").dump("chosen").tap("RETURN").line("run 2050").dump("playing");
+  s.tap("F6").line("run 2050").tap("F6").line("run 2050").tap("F6").line("run 2100");
+  s.dump("done");
+  GameRun run = runWithData(s, data);
+  ASSERT_EQ(run.process->status, 0) << run.process->err;
+
+  EXPECT_EQ(mainMenuButtons(run.dump("menu")),
+            (std::vector<std::string>{"zoImageButton Start 231,237", "zoImageButton About 231,109",
+                                      "zoImageButton Quit 231,45", "zoImageButton LOGO 167,301",
+                                      "zoImageButton Levels 231,173"}));
+  const JsonValue highlight = run.dump("highlight");
+  const JsonValue& levelsButton = highlight["ui"]["elements"][MAIN]["children"][5];
+  EXPECT_TRUE(levelsButton["hovered"].boolean);  // Start, then Levels
+
+  const JsonValue list = run.dump("list");
+  EXPECT_TRUE(list["ui"]["elements"][LEVELS]["visible"].boolean);
+  std::vector<std::string> shown;
+  for (const JsonValue& e : list["ui"]["elements"][LEVELS]["children"].items)
+    if (e["visible"].boolean && !e["text"].text.empty())
+      shown.push_back(e["class"].text + " " + e["text"].text);
+  ASSERT_GE(shown.size(), 5u);
+  EXPECT_EQ(shown[0], "zoLabel Your levels");
+  EXPECT_EQ(shown[1], "zoLabel a-broken.bmp");
+  EXPECT_EQ(shown[2].rfind("zoLabel cell (1, 10) is open", 0), 0u) << shown[2];
+  EXPECT_EQ(shown[3], "zoButton b-mine.bmp");
+  EXPECT_EQ(shown.back(), "zoImageButton Back");
+
+  const JsonValue playing = run.dump("playing");
+  EXPECT_EQ(playing["screen"].asInt(), 255);
+  EXPECT_EQ(dumpCell(playing, 20, 10), '#');  // the player's level, not the shipped one
+  const JsonValue done = run.dump("done");
+  EXPECT_EQ(done["screen"].asInt(), 0);
+  EXPECT_TRUE(done["ui"]["elements"][WIN]["visible"].boolean);
 }
 
 }  // namespace

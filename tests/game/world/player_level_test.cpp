@@ -325,12 +325,15 @@ TEST_F(LevelFileTest, FilesThatCannotBeReadAreRefusedWithTheReason) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
+  const fs::path fifo = folder / "fifo.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     fs::path path;
     const char* reason;
   } cases[] = {
       {folder / "absent.bmp", "cannot be opened: No such file or directory"},
       {folder, "cannot be opened: Is a directory"},
+      {fifo, "cannot be opened: not a regular file"},  // refused without waiting for a writer
       {big, "too large for a level"},
   };
   for (const auto& c : cases) {
