@@ -324,12 +324,12 @@ TEST(EditorReplay, SaveKeepsOtherFilesNamesAreUtf8AndPlayRefusesAFailingLevel) {
   const JsonValue refusedDump = run.dump("refused");
   for (const JsonValue& e : refusedDump["ui"]["elements"].items) find(e);
   EXPECT_NE(shown.find("save under another name"), std::string::npos) << shown;
-  // Three failed checks and no room for all of them: what does not fit is counted.
-  EXPECT_NE(shown.find("Checks: 3 problems stage 1 cannot be cleared"), std::string::npos) << shown;
-  EXPECT_NE(shown.find(" and 2 more "), std::string::npos) << shown;
+  // A failed check and no room left for its line under the message: what does not fit is
+  // counted.
+  EXPECT_NE(shown.find("Checks: 1 problem and 1 more "), std::string::npos) << shown;
 
   const JsonValue play = run.dump("play")["editor"];
-  EXPECT_NE(play["message"].text.find("Play: the level fails 3 checks"), std::string::npos)
+  EXPECT_NE(play["message"].text.find("Play: the level fails 1 check,"), std::string::npos)
       << play["message"].text;
   EXPECT_TRUE(play["unsaved"].boolean);  // Play saved nothing
 

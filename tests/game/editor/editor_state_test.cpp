@@ -144,12 +144,13 @@ TEST(EditorNewLevelTest, TheFrameIsTheShippedLevelsAndOnlyGeneratorsAreMissing) 
     EXPECT_EQ(tileAt(s, 16, y), TILE_BRICK);
   }
   for (int x = 13; x <= 16; ++x) EXPECT_EQ(tileAt(s, x, 4), TILE_BRICK);
-  // What the checks still want is two generators a stage; with them the level is playable.
-  ASSERT_EQ(s.report.count, LEVEL_STAGES);
+  // What the checks still want is two generators a stage (the first stage that cannot be
+  // cleared is named); with them, each out of the stage before's reach, the level is playable.
+  ASSERT_EQ(s.report.count, 1);
   EXPECT_FALSE(readyToPlay(s));
-  EXPECT_NE(std::string(s.message).find("fails 3 checks"), std::string::npos) << s.message;
+  EXPECT_NE(std::string(s.message).find("fails 1 check,"), std::string::npos) << s.message;
   s.tile = TILE_GENERATOR;
-  for (int y : {8, 30, 44}) {
+  for (int y : {8, 33, 45}) {
     stroke(s, {{6, y}});
     stroke(s, {{24, y}});
   }
