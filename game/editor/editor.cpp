@@ -284,7 +284,7 @@ void kaMapGrid::drawShades(int size) const {
   batchPlainQuad(0.0f, 0.0f, w, 2.0f * size);
   batchPlainQuad(0.0f, 26.0f * size, w, h);
   for (int gx = 0; gx < MAP_COLUMNS; ++gx) {
-    if (!sideStripColumn(gx)) continue;
+    if (!inSideStrip(gx)) continue;  // covered in play: the editor shades them
     batchPlainQuad(static_cast<float>(gx * size), 2.0f * size, static_cast<float>((gx + 1) * size),
                    26.0f * size);
   }

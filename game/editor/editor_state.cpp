@@ -97,10 +97,6 @@ void showStage(kaEditorState& state, int stage) {
   state.stage = stage < 0 ? 0 : (stage >= LEVEL_STAGES ? LEVEL_STAGES - 1 : stage);
 }
 
-bool sideStripColumn(int x) {
-  return x < 2 || x >= MAP_COLUMNS - 4;
-}
-
 void beginStroke(kaEditorState& state, int x, int y, bool clear) {
   if (state.stroking) endStroke(state);
   state.undo[state.undoNext] = state.picture;

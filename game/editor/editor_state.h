@@ -67,12 +67,6 @@ bool hasUnsavedChanges(const kaEditorState& state);
 // The first map row shown for the state's stage: 0, 12, 24.
 int shownBottomRow(const kaEditorState& state);
 void showStage(kaEditorState& state, int stage);  // clamped to the three stages
-// Map row y as an image editor counts the picture's rows: from the top, 0 to 63.
-inline int pictureRowOf(int mapY) {
-  return MAP_ROWS - 1 - mapY;
-}
-// The columns the field's side strips cover in play, which the editor shades.
-bool sideStripColumn(int x);
 
 // A stroke: the left button paints the selected tile, the right button open ground; moving
 // paints the line of cells from the last one. Cells outside the map are left alone. One stroke

@@ -28,11 +28,6 @@
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// The picture's row of a map row: image editors count rows from the top.
-int pictureRow(int y) {
-  return MAP_ROWS - 1 - y;
-}
-
 // Past the capacity, the last line gives way to the count of the problems not listed: the one it
 // held and every one after it.
 kaLevelProblem* addProblem(kaLevelReport& report, kaProblemKind kind, int stage, const char* format,
@@ -90,12 +85,12 @@ void reportStripRun(kaLevelReport& report, StripFault fault, int x, int bottom, 
   const kaProblemKind kind =
       fault == STRIP_OPEN ? PROBLEM_SIDE_STRIP_OPEN : PROBLEM_SIDE_STRIP_BRICK;
   if (bottom == top) {
-    p = addProblem(report, kind, 0, "cell (%d, %d) is %s: %s", x, pictureRow(bottom),
+    p = addProblem(report, kind, 0, "cell (%d, %d) is %s: %s", x, pictureRowOf(bottom),
                    fault == STRIP_OPEN ? "open" : "a brick a shot can break", rule);
   } else {
-    p = addProblem(report, kind, 0, "cells (%d, %d) to (%d, %d) are %s: %s", x, pictureRow(top), x,
-                   pictureRow(bottom), fault == STRIP_OPEN ? "open" : "bricks a shot can break",
-                   rule);
+    p = addProblem(report, kind, 0, "cells (%d, %d) to (%d, %d) are %s: %s", x, pictureRowOf(top),
+                   x, pictureRowOf(bottom),
+                   fault == STRIP_OPEN ? "open" : "bricks a shot can break", rule);
   }
   setCells(p, x, bottom, top);
 }
@@ -274,8 +269,8 @@ void reportCutOff(kaLevelReport& report, int stage, int x, int y) {
       report, PROBLEM_CUT_OFF, stage,
       "stage %d: your tank can be left at (%d, %d) after the scroll, cut off from where it comes "
       "back to in that stage, (%d, %d)",
-      stage + 1, x, pictureRow(y), static_cast<int>(PLAYER_START_X),
-      pictureRow(playerReturnRow(stage)));
+      stage + 1, x, pictureRowOf(y), static_cast<int>(PLAYER_START_X),
+      pictureRowOf(playerReturnRow(stage)));
   setCells(p, x, y, y);
 }
 
@@ -400,8 +395,8 @@ std::string describeHistory(const std::vector<kaGeneratorKill>& history) {
       text += stageEnds ? " and " : ", ";
     else if (i > 0)
       text += ", ";
-    text +=
-        "(" + std::to_string(history[i].x) + ", " + std::to_string(pictureRow(history[i].y)) + ")";
+    text += "(" + std::to_string(history[i].x) + ", " + std::to_string(pictureRowOf(history[i].y)) +
+            ")";
     if (stageEnds) text += " in stage " + std::to_string(history[i].stage + 1);
   }
   return text;
@@ -428,8 +423,8 @@ void noteStuck(StageSearch& search, const Play& play, int sure) {
                 "stage %d cannot be cleared%s: %d of the %d generators it needs stand wholly "
                 "inside its rows %d-%d, columns %d-%d, where your tank can drive up to them",
                 play.stage + 1, after.c_str(), sure, play.countdown + 1,
-                pictureRow(bottom + STAGE_BAND_ROWS - 1), pictureRow(bottom), REACH_FIRST_COLUMN,
-                REACH_LAST_COLUMN);
+                pictureRowOf(bottom + STAGE_BAND_ROWS - 1), pictureRowOf(bottom),
+                REACH_FIRST_COLUMN, REACH_LAST_COLUMN);
   search.problems.push_back(p);
 }
 
@@ -445,7 +440,7 @@ void noteSweep(StageSearch& search, const Play& play, int generator) {
                 "stage %d: the scroll into it destroys the generator at (%d, %d), %s, when you "
                 "destroy %s, and counts it for you: no generator may be left where a scroll "
                 "reaches it",
-                into + 1, g.x, pictureRow(g.y),
+                into + 1, g.x, pictureRowOf(g.y),
                 below ? "left below the stage's bottom row" : "in the rising flag's way",
                 describeHistory(play.history).c_str());
   search.problems.push_back(p);
@@ -546,11 +541,11 @@ void checkStartPlace(const kaLevelPicture& picture, const StartPlace& place, int
       if (inside && tile != TILE_OPEN) {
         p = addProblem(report, PROBLEM_START_PLACE, stage,
                        "stage %d: cell (%d, %d), where %s starts, must be open ground", stage + 1,
-                       x, pictureRow(y), place.what);
+                       x, pictureRowOf(y), place.what);
       } else if (!inside && tile == TILE_GENERATOR) {
         p = addProblem(report, PROBLEM_START_PLACE, stage,
                        "stage %d: the generator at (%d, %d) covers cells where %s starts",
-                       stage + 1, x, pictureRow(y), place.what);
+                       stage + 1, x, pictureRowOf(y), place.what);
       }
       setCells(p, x, y, y);
     }

@@ -13,6 +13,11 @@ constexpr int GENERATORS_PER_STAGE = 2;  // destroyed to clear a stage
 constexpr int MAX_LEVEL_PROBLEMS = 32;   // more are counted in the last line
 constexpr int PROBLEM_HISTORY = 8;       // generator kills a problem can name
 
+// Map row y as an image editor counts the picture's rows: from the top, 0 to 63.
+inline int pictureRowOf(int mapY) {
+  return MAP_ROWS - 1 - mapY;
+}
+
 // The field's side strips: columns the map never draws, so a player never sees what is there.
 constexpr int SIDE_STRIP_LEFT_END = 2;      // columns 0 and 1
 constexpr int SIDE_STRIP_RIGHT_START = 28;  // columns 28 to 31
