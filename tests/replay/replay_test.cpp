@@ -295,4 +295,21 @@ TEST_F(Replay, CheckhashComparesTheHashTheDumpNames) {
   EXPECT_FALSE(later.exists("c.json"));
 }
 
+// The clock is part of the state: on the pause panel nothing moves and no timer fires, yet a
+// game whose clock ran one millisecond ahead is another state at once.
+TEST_F(Replay, TheHashCoversTheClock) {
+  const std::string paused =
+      "keydown F5\nkeyup F5\nrun 2500\nkeydown ESCAPE\nkeyup ESCAPE\npass 3\n";
+  ReplayRun even = ReplayRun::script(paused + "pass 1\ndump a.json\npass 1\ndump b.json\n");
+  ReplayRun ahead = ReplayRun::script(paused + "step 11\npass 1\nstep 10\npass 1\ndump b.json\n");
+  ASSERT_EQ(even.status, 0) << even.err;
+  ASSERT_EQ(ahead.status, 0) << ahead.err;
+  EXPECT_EQ(jsonValue(even.file("a.json"), "playState"), "2");
+  // Two passes on the paused field leave everything but the clock as it was.
+  EXPECT_EQ(jsonValue(even.file("a.json"), "objects"), jsonValue(even.file("b.json"), "objects"));
+  EXPECT_EQ(jsonValue(even.file("b.json"), "objects"), jsonValue(ahead.file("b.json"), "objects"));
+  EXPECT_NE(jsonValue(even.file("b.json"), "timeMs"), jsonValue(ahead.file("b.json"), "timeMs"));
+  EXPECT_NE(jsonValue(even.file("b.json"), "hash"), jsonValue(ahead.file("b.json"), "hash"));
+}
+
 }  // namespace
