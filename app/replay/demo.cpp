@@ -92,8 +92,13 @@ void DemoWriter::writeLine(const std::string& line) {
 }
 
 void DemoWriter::message(const PlatformMessage& message) {
+  if (message.message == WM_SIZE) return;
   std::string line = demoMessageLine(message);
   if (!line.empty()) pending_ += line + "\n";
+}
+
+void DemoWriter::size(int width, int height) {
+  pending_ += "size " + std::to_string(width) + " " + std::to_string(height) + "\n";
 }
 
 void DemoWriter::flushPasses() {

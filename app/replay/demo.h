@@ -1,11 +1,13 @@
 // Demos: a game as it was played, written as it goes as an ironflag-replay script, so that the
 // runner reproduces it exactly and the game can show it again.
 //
-// A demo holds, for each main-loop pass, every message the world sent the program in that pass
-// (keys, characters, the mouse, sizes from the window manager, the close request), then the pass
-// with its clock step; runs of passes without messages and with the same step fold into one
-// `pass N`. Once each second of game time, and once after the last pass, `checkhash` records the
-// hash of the whole state, which every run of the demo compares with its own.
+// A demo holds the client size the program starts with, then for each main-loop pass every
+// message the world sent the program in that pass (keys, characters, the mouse, the close
+// request) and every size the window procedure was told, whoever changed the window (the window
+// manager, or the program placing its window and going to full screen), in the order they came;
+// then the pass with its clock step; runs of passes without messages and with the same step fold
+// into one `pass N`. Once each second of game time, and once after the last pass, `checkhash`
+// records the hash of the whole state, which every run of the demo compares with its own.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +40,11 @@ class DemoWriter {
 
   // Opens PATH.part and writes the header; false with a reason when it cannot be written.
   bool open(const std::string& path, const char* version, const char* date, std::string& error);
-  // A message delivered in the current pass.
+  // A message delivered in the current pass (sizes are told by size()).
   void message(const PlatformMessage& message);
+  // The program was told this client size: before the first pass, the size its main loop
+  // starts with; then every size message, in its place among the messages.
+  void size(int width, int height);
   // The current pass ended: its clock step (1 to 1000 ms) and gTimeMs of its frame; hash gives
   // the state's hash when a check is due.
   void endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)());

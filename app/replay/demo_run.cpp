@@ -54,10 +54,13 @@ class DemoRecorder : public SdlPlatform {
   explicit DemoRecorder(DemoWriter& writer, uint64_t (*hash)()) : writer_(writer), hash_(hash) {}
 
   uint32_t tickCount() override { return clock_; }
+  // The main loop's first reading: start-up is over, and the client size it leaves is the one
+  // the game starts with.
   uint32_t timeGetTime() override {
     if (!started_) {
       started_ = true;
       lastMicroseconds_ = steadyMicroseconds();
+      writer_.size(static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
     }
     return clock_;
   }
@@ -66,6 +69,15 @@ class DemoRecorder : public SdlPlatform {
     if (!SdlPlatform::peekMessage(message)) return false;
     if (lastMessageFromOutside()) writer_.message(message);
     return true;
+  }
+
+  // Every size the game is told passes here, the window manager's and those of the game's own
+  // changes to its window alike; the ones of start-up are summed up by the first.
+  intptr_t dispatchMessage(const PlatformMessage& message) override {
+    if (started_ && message.message == WM_SIZE) {
+      writer_.size(lowWord(message.lParam), highWord(message.lParam));
+    }
+    return SdlPlatform::dispatchMessage(message);
   }
 
   void sleep(uint32_t ms) override {

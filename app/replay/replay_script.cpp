@@ -128,6 +128,8 @@ const CommandShape kShapes[] = {
     {"mousedown", ReplayOp::MouseDown, 3, "left|right X Y", "press a mouse button at X, Y"},
     {"mouseup", ReplayOp::MouseUp, 3, "left|right X Y", "release it"},
     {"resize", ReplayOp::Resize, 2, "W H", "the client area becomes W x H"},
+    {"size", ReplayOp::Size, 2, "W H",
+     "the program's next own window change gives W x H (demos; see the README)"},
     {"close", ReplayOp::Close, 0, "", "ask the window to close"},
     {"screenshot", ReplayOp::Screenshot, 1, "FILE", "write the last frame as a PPM picture"},
     {"dump", ReplayOp::Dump, 1, "FILE", "write the program's state as one JSON object"},
@@ -233,6 +235,7 @@ bool checkArguments(const std::vector<std::string>& tokens, ReplayCommand& comma
              check.number(2, -REPLAY_MAX_COORDINATE - 1, REPLAY_MAX_COORDINATE, command.a) &&
              check.number(3, -REPLAY_MAX_COORDINATE - 1, REPLAY_MAX_COORDINATE, command.b);
     case ReplayOp::Resize:
+    case ReplayOp::Size:
       return check.number(1, 0, REPLAY_MAX_CLIENT_SIDE, command.a) &&
              check.number(2, 0, REPLAY_MAX_CLIENT_SIDE, command.b);
     case ReplayOp::Screenshot:

@@ -28,6 +28,7 @@ enum class ReplayOp {
   MouseDown,   // a, b = x, y; right = which button
   MouseUp,     // a, b = x, y; right = which button
   Resize,      // a, b = client width, height
+  Size,        // a, b = client width, height the program is told next
   Close,       //
   Screenshot,  // text = file
   Dump,        // text = file

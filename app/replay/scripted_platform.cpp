@@ -26,6 +26,7 @@ ScriptedPlatform* gScriptedPlatform = nullptr;
 ScriptedPlatform::ScriptedPlatform(std::vector<ReplayCommand> commands)
     : commands_(std::move(commands)) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  findStartSize();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -81,20 +82,27 @@ void ScriptedPlatform::continueScript(bool passEnded) {
 // ---------------------------------------------------------------------------------------------
 // Commands
 // ---------------------------------------------------------------------------------------------
+// Scripted input counts as the world's: the size lines are placed among it.
 void ScriptedPlatform::queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   PlatformMessage queued;
   queued.window = window();
   queued.message = message;
   queued.wParam = wParam;
   queued.lParam = lParam;
-  if (!queueMessage(queued)) ++droppedInput_;
+  if (queueMessage(queued, true)) {
+    ++queuedInput_;
+  } else {
+    ++droppedInput_;
+  }
 }
 
 bool ScriptedPlatform::queueCloseRequest() {
   PlatformMessage close;
   close.window = window();
   close.message = WM_CLOSE;
-  return queueMessage(close);
+  if (!queueMessage(close, true)) return false;
+  ++queuedInput_;
+  return true;
 }
 
 // One line per command, however much of its input the full queue turned away.
@@ -156,6 +164,9 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
     case ReplayOp::Resize:
       resizeClient(command.a, command.b);
       return true;
+    case ReplayOp::Size:
+      if (next_ - 1 != startSizeCommand_) promiseSize(command.a, command.b);
+      return true;
     case ReplayOp::Close:
       queueInput(WM_CLOSE, 0, 0);
       return true;
@@ -196,6 +207,80 @@ void ScriptedPlatform::checkHash(uint64_t expected) {
 void ScriptedPlatform::fail(int line, const std::string& what) {
   std::fprintf(stderr, "ironflag-replay: line %d: %s\n", line, what.c_str());
   runFailed_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sizes from the script
+// ---------------------------------------------------------------------------------------------
+// The size line before the first pass is the size the program has when its main loop starts:
+// every change it makes to its window during start-up reports it.
+void ScriptedPlatform::findStartSize() {
+  startSizeCommand_ = commands_.size();
+  bool passed = false;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    ReplayOp op = commands_[i].op;
+    if (op == ReplayOp::Pass || op == ReplayOp::Run) passed = true;
+    if (op != ReplayOp::Size) continue;
+    if (!sizesFromScript_ && !passed) {
+      startSizeCommand_ = i;
+      startWidth_ = commands_[i].a;
+      startHeight_ = commands_[i].b;
+    }
+    sizesFromScript_ = true;
+  }
+}
+
+void ScriptedPlatform::promiseSize(int width, int height) {
+  if (promisedCount_ == PROMISED_SIZE_CAPACITY) deliverPromisedSize();  // the oldest at once
+  int at = (promisedHead_ + promisedCount_) % PROMISED_SIZE_CAPACITY;
+  promised_[at] = {queuedInput_, width, height};
+  ++promisedCount_;
+}
+
+bool ScriptedPlatform::promiseDue() const {
+  return promisedCount_ > 0 && promised_[promisedHead_].afterInput <= takenInput_;
+}
+
+void ScriptedPlatform::deliverPromisedSize() {
+  PromisedSize size = promised_[promisedHead_];
+  promisedHead_ = (promisedHead_ + 1) % PROMISED_SIZE_CAPACITY;
+  --promisedCount_;
+  fitRealWindow(size.width, size.height);
+  deliverSizeNow(size.width, size.height, size.height == 0 ? SIZE_MINIMIZED : SIZE_RESTORED);
+}
+
+// What this screen made of the change is not what the game is told: the promised size is. The
+// real window follows it where it can (outside full screen), so that the picture fits.
+void ScriptedPlatform::ownSizeChange(int width, int height, uintptr_t kind) {
+  if (!sizesFromScript_) {
+    SdlPlatform::ownSizeChange(width, height, kind);
+    return;
+  }
+  if (!started_) {
+    if (startSizeCommand_ == commands_.size()) {
+      SdlPlatform::ownSizeChange(width, height, kind);
+      return;
+    }
+    // Told every time (the window's opening resets the client size it assumes in between),
+    // but not again from inside the handlers it reaches.
+    if (tellingStartSize_) return;
+    tellingStartSize_ = true;
+    fitRealWindow(startWidth_, startHeight_);
+    forgetDeliveredSize();
+    deliverSizeNow(startWidth_, startHeight_, startHeight_ == 0 ? SIZE_MINIMIZED : SIZE_RESTORED);
+    tellingStartSize_ = false;
+    return;
+  }
+  if (promiseDue()) deliverPromisedSize();
+}
+
+// A promised size that no own change took before the next input is the window manager's, and
+// arrives in its place among the input.
+bool ScriptedPlatform::peekMessage(PlatformMessage& message) {
+  while (promiseDue()) deliverPromisedSize();
+  if (!SdlPlatform::peekMessage(message)) return false;
+  if (lastMessageFromOutside()) ++takenInput_;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,8 @@ class ScriptedPlatform : public SdlPlatform {
   // The virtual clock paces a scripted run; waiting for the display would only slow it.
   bool setSwapInterval(int) override { return true; }
 
+  bool peekMessage(PlatformMessage& message) override;
+
   void setCapture(WindowHandle window) override;
   void releaseCapture() override;
   bool getCursorPos(int& x, int& y) override;
@@ -56,6 +58,10 @@ class ScriptedPlatform : public SdlPlatform {
 
  protected:
   bool takesRealInput() const override { return false; }
+  // A script with size lines (a demo) gives the program every size it sees: the window
+  // manager's are not taken, and the program's own changes report the sizes the lines promise.
+  bool takesRealSizes() const override { return !sizesFromScript_; }
+  void ownSizeChange(int width, int height, uintptr_t kind) override;
   // Runs no more of the script and asks the main loop to end after its next pass.
   void endRun();
 
@@ -79,7 +85,27 @@ class ScriptedPlatform : public SdlPlatform {
   void startRecording(const std::string& path);
   void finishRecording();
   void checkHash(uint64_t expected);
+  void findStartSize();
+  void promiseSize(int width, int height);
+  bool promiseDue() const;
+  void deliverPromisedSize();
 
+  // A size line's promise: delivered at the first own change of the window after the input
+  // queued before it has been taken, or before the next input is taken when none comes.
+  struct PromisedSize {
+    uint32_t afterInput;
+    int width, height;
+  };
+  static constexpr int PROMISED_SIZE_CAPACITY = 256;
+
+  bool sizesFromScript_ = false;
+  size_t startSizeCommand_ = 0;  // the size line before the first pass, if any
+  int startWidth_ = 0, startHeight_ = 0;
+  bool tellingStartSize_ = false;
+  PromisedSize promised_[PROMISED_SIZE_CAPACITY];
+  int promisedHead_ = 0, promisedCount_ = 0;
+  uint32_t queuedInput_ = 0;  // scripted input messages queued so far
+  uint32_t takenInput_ = 0;   // and taken by the main loop
   std::vector<ReplayCommand> commands_;
   size_t next_ = 0;
   uint32_t clock_ = REPLAY_CLOCK_START_MS;

@@ -1,8 +1,8 @@
-// Demos of the real game: ironflag --record-demo on the SDL backend, played for a few seconds
-// with xdotool (moves, shots, pause, full screen, the mouse), then checked by ironflag-replay
-// and by ironflag --play-demo in a window; the same demo with one key press changed, and cut in
-// the middle of a line. Everything runs on a display of the test's own, so that full screen has
-// the same size when the demo is recorded and when it is checked.
+// Demos of the real game: ironflag --record-demo on the SDL backend under a window manager
+// (openbox) on a 1280 x 1024 screen, played for a few seconds with xdotool (moves, shots, pause,
+// full screen on and off, a resize by the window manager, the mouse), then checked by
+// ironflag-replay and by ironflag --play-demo on a bare X server of another size (1024 x 768, no
+// window manager); the same demo with one key press changed, and cut in the middle of a line.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -109,6 +109,10 @@ void play() {
   xdotool("mousemove 500 400");
   xdotool("key Escape");  // back to play
   pause(300);
+  // The window manager resizes the window (its frame is the window manager's, and so is the
+  // client size the game then has).
+  xdotool("search --onlyvisible --class ironflag windowsize %@ 720 560");
+  pause(500);
   xdotool("key F11");
   pause(700);
   hold("Right", 400);
@@ -123,31 +127,39 @@ void play() {
 
 class DemoTest : public ::testing::Test {
  protected:
+  // The bare display the demo is checked on is started first; the recording's display, with its
+  // window manager, then takes DISPLAY until the recording ends.
   static void SetUpTestSuite() {
-    display_ = std::make_unique<PrivateDisplay>();
     if (!PrivateDisplay::installed("xdotool")) {
       skip_ = "xdotool is not installed";
       return;
     }
-    if (!display_->start(1024, 768, false)) {
-      skip_ = display_->why();
+    replayDisplay_ = std::make_unique<PrivateDisplay>();
+    if (!replayDisplay_->start(1024, 768, false)) {
+      skip_ = replayDisplay_->why();
       return;
     }
+    const std::string replayDisplayName = std::getenv("DISPLAY");
     recording_ = std::make_unique<ReplayRun>(ReplayRun::inNewFolder());
     demo_ = recording_->path("game.demo");
     // On a machine starting many displays at once, now and then a display stops answering
     // before the game connects: the game then ends at once, and a fresh display is tried once.
-    recordStatus_ = record(demo_, recording_->path("stderr.txt"));
-    if (recordStatus_ == NO_WINDOW) {
+    for (int attempt = 0; attempt < 2 && recordStatus_ == NO_WINDOW; ++attempt) {
       display_ = std::make_unique<PrivateDisplay>();
-      if (!display_->start(1024, 768, false)) return;
+      if (!display_->start(1280, 1024, true)) {
+        skip_ = display_->why();
+        break;
+      }
       recordStatus_ = record(demo_, recording_->path("stderr.txt"));
     }
+    display_.reset();
+    setenv("DISPLAY", replayDisplayName.c_str(), 1);
   }
 
   static void TearDownTestSuite() {
     recording_.reset();
     display_.reset();
+    replayDisplay_.reset();
   }
 
   void SetUp() override {
@@ -195,16 +207,16 @@ class DemoTest : public ::testing::Test {
 
   static constexpr int NO_WINDOW = -2;
 
-  static std::unique_ptr<PrivateDisplay> display_;
+  static std::unique_ptr<PrivateDisplay> display_, replayDisplay_;
   static std::unique_ptr<ReplayRun> recording_;
   static std::string skip_, demo_;
   static int recordStatus_;
 };
 
-std::unique_ptr<PrivateDisplay> DemoTest::display_;
+std::unique_ptr<PrivateDisplay> DemoTest::display_, DemoTest::replayDisplay_;
 std::unique_ptr<ReplayRun> DemoTest::recording_;
 std::string DemoTest::skip_, DemoTest::demo_;
-int DemoTest::recordStatus_ = -1;
+int DemoTest::recordStatus_ = DemoTest::NO_WINDOW;
 
 // The demo holds what was played, under its own name once complete, with a check each second
 // and one at the end.
@@ -217,6 +229,12 @@ TEST_F(DemoTest, RecordsTheSessionWithItsChecks) {
                            "\nkeydown ESCAPE\n", "\nkeydown F11\n", "\nmousemove "}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
+  // Every size the game saw: the one it started with, the window manager's resize and the
+  // recording screen's full screen.
+  for (const char* line : {"\nsize ", "\nsize 720 560\n", "\nsize 1280 1024\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(text.find("\nresize "), std::string::npos);
   const std::vector<std::string> lines = splitLines(text);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().rfind("checkhash ", 0), 0u) << lines.back();

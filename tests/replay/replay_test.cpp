@@ -312,4 +312,30 @@ TEST_F(Replay, TheHashCoversTheClock) {
   EXPECT_NE(jsonValue(even.file("b.json"), "hash"), jsonValue(ahead.file("b.json"), "hash"));
 }
 
+// A demo's size lines are the sizes the game is told, whatever this screen makes of the game's
+// own changes to its window: the size it starts with, full screen larger than the screen, back,
+// and a size no change of the game's takes (the window manager's), which comes before the next
+// input.
+TEST_F(Replay, SizeLinesAreTheSizesTheGameSees) {
+  ReplayRun run = ReplayRun::script(
+      "size 500 400\npass 1\ndump start.json\n"
+      "keydown F11\nsize 3000 2000\nkeyup F11\npass 1\ndump full.json\n"
+      "keydown F11\nsize 500 400\nkeyup F11\npass 1\ndump back.json\n"
+      "size 610 420\nmousemove 5 5\npass 1\ndump moved.json\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct Expect {
+    const char* file;
+    const char* client;
+    const char* fullscreen;
+  };
+  const Expect expected[] = {{"start.json", "[500,400]", "0"},
+                             {"full.json", "[3000,2000]", "1"},
+                             {"back.json", "[500,400]", "0"},
+                             {"moved.json", "[610,420]", "0"}};
+  for (const Expect& e : expected) {
+    EXPECT_EQ(jsonValue(run.file(e.file), "client"), e.client) << e.file;
+    EXPECT_EQ(jsonValue(run.file(e.file), "fullscreen"), e.fullscreen) << e.file;
+  }
+}
+
 }  // namespace
