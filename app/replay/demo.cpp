@@ -82,13 +82,27 @@ bool DemoWriter::open(const std::string& path, const char* version, const char* 
   }
   writeLine(std::string(DEMO_HEADER_START) + ", recorded by ironflag " + version + " on " + date);
   writeLine("# watch it with: ironflag --play-demo FILE; check it with: ironflag-replay FILE");
-  std::fflush(out_);
+  flush();
   return !failed_;
 }
 
 void DemoWriter::writeLine(const std::string& line) {
-  if (!out_) return;
-  if (std::fputs(line.c_str(), out_) < 0 || std::fputc('\n', out_) < 0) failed_ = true;
+  if (!out_ || failed_) return;
+  if (std::fputs(line.c_str(), out_) < 0 || std::fputc('\n', out_) < 0) writeFailed();
+}
+
+void DemoWriter::flush() {
+  if (out_ && !failed_ && std::fflush(out_) != 0) writeFailed();
+}
+
+// A full disk is told at once, on one line, and the game plays on: the demo keeps what reached
+// the disk, and nothing more is written to it.
+void DemoWriter::writeFailed() {
+  if (failed_) return;
+  failed_ = true;
+  failure_ = "cannot write " + path_ + ".part: " + std::strerror(errno != 0 ? errno : EIO);
+  std::fprintf(stderr, "ironflag: %s; the demo ends here, the game goes on\n", failure_.c_str());
+  std::fflush(stderr);
 }
 
 void DemoWriter::message(const PlatformMessage& message) {
@@ -117,7 +131,7 @@ void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
       writeLine("step " + std::to_string(stepMs));
       scriptStep_ = stepMs;
     }
-    if (std::fputs(pending_.c_str(), out_) < 0) failed_ = true;
+    if (!failed_ && std::fputs(pending_.c_str(), out_) < 0) writeFailed();
     pending_.clear();
     foldedStep_ = stepMs;
   }
@@ -130,17 +144,22 @@ void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
     checkedLastPass_ = true;
     wrote = true;
   }
-  if (wrote) std::fflush(out_);
+  if (wrote) flush();
 }
 
 bool DemoWriter::finish(uint64_t (*hash)(), std::string& error) {
   if (!out_) return false;
   flushPasses();
   if (!checkedLastPass_) writeLine("checkhash " + formatStateHash(hash ? hash() : 0));
+  flush();
   bool closed = std::fclose(out_) == 0;
   out_ = nullptr;
   std::string part = path_ + ".part";
-  if (failed_ || !closed) {
+  if (failed_) {
+    error = "";  // told when it happened
+    return false;
+  }
+  if (!closed) {
     error = "cannot write " + part + ": " + std::strerror(errno);
     return false;
   }

@@ -30,7 +30,8 @@ void dropUnfinishedDemoLine(std::string& text);
 
 // Writes a demo. The file being written is PATH.part, flushed after every pass that adds a
 // line, so that a crash keeps all but the last moments; finish() renames it to PATH, so an
-// earlier demo of that name is replaced only by a complete one.
+// earlier demo of that name is replaced only by a complete one. A write that fails (a full disk)
+// is told at once on one line of standard error; the demo stops there and the game goes on.
 class DemoWriter {
  public:
   DemoWriter() = default;
@@ -48,12 +49,16 @@ class DemoWriter {
   // The current pass ended: its clock step (1 to 1000 ms) and gTimeMs of its frame; hash gives
   // the state's hash when a check is due.
   void endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)());
-  // After the last pass: the final check, then the file is closed and renamed.
+  // After the last pass: the final check, then the file is closed and renamed. False when the
+  // demo is not complete under its name: error says why, or is empty when a write that failed
+  // (a full disk) was told on standard error as it happened.
   bool finish(uint64_t (*hash)(), std::string& error);
 
  private:
   void writeLine(const std::string& line);
   void flushPasses();
+  void flush();
+  void writeFailed();
 
   FILE* out_ = nullptr;
   std::string path_;
@@ -64,4 +69,5 @@ class DemoWriter {
   uint32_t checkedSecond_ = 0;
   bool checkedLastPass_ = false;
   bool failed_ = false;
+  std::string failure_;
 };

@@ -252,7 +252,7 @@ int runRecordingDemo(const char* path, const zoApplication& application) {
   int status = runApplication(application);
   gPlatform = nullptr;
   if (!platform->written(error)) {
-    std::fprintf(stderr, "ironflag: %s\n", error.c_str());
+    if (!error.empty()) std::fprintf(stderr, "ironflag: %s\n", error.c_str());
     return 1;
   }
   return status;

@@ -61,6 +61,11 @@ void ScriptedPlatform::destroyWindow(WindowHandle window) {
 // is queued once and passes go on until the main loop ends).
 void ScriptedPlatform::continueScript(bool passEnded) {
   if (passEnded && passesLeft_ > 0) --passesLeft_;
+  runCommandsUntilPass();
+  reportDroppedInput();
+}
+
+void ScriptedPlatform::runCommandsUntilPass() {
   for (;;) {
     if (ended_) return;
     if (passesLeft_ > 0) return;
@@ -74,8 +79,9 @@ void ScriptedPlatform::continueScript(bool passEnded) {
       return;
     }
     const ReplayCommand& command = commands_[next_++];
+    int droppedBefore = droppedInput_;
     execute(command);
-    reportDroppedInput(command.line);
+    if (droppedInput_ > droppedBefore && firstDroppedLine_ == 0) firstDroppedLine_ = command.line;
   }
 }
 
@@ -105,12 +111,15 @@ bool ScriptedPlatform::queueCloseRequest() {
   return true;
 }
 
-// One line per command, however much of its input the full queue turned away.
-void ScriptedPlatform::reportDroppedInput(int line) {
+// One line per pass, however much of its input the full queue turned away, naming the first
+// line that lost some.
+void ScriptedPlatform::reportDroppedInput() {
   if (droppedInput_ == 0) return;
-  fail(line, "message queue full, " + std::to_string(droppedInput_) +
-                 (droppedInput_ == 1 ? " input message" : " input messages") + " dropped");
+  fail(firstDroppedLine_, "message queue full, " + std::to_string(droppedInput_) +
+                              (droppedInput_ == 1 ? " input message" : " input messages") +
+                              " dropped");
   droppedInput_ = 0;
+  firstDroppedLine_ = 0;
 }
 
 void ScriptedPlatform::queueMouse(uint32_t message, int x, int y) {

@@ -70,10 +70,11 @@ class ScriptedPlatform : public SdlPlatform {
 
  private:
   void continueScript(bool passEnded);
+  void runCommandsUntilPass();
   bool execute(const ReplayCommand& command);  // false when the command runs passes
   void queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
   bool queueCloseRequest();
-  void reportDroppedInput(int line);
+  void reportDroppedInput();
   void queueMouse(uint32_t message, int x, int y);
   bool screenshotDueAfterThisPass() const;
   void captureBackBuffer();
@@ -117,7 +118,8 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t runStart_ = 0;
   uint32_t runMs_ = 0;
   bool closeQueued_ = false;
-  int droppedInput_ = 0;  // input messages of the current command the full queue turned away
+  int droppedInput_ = 0;  // input messages of this pass's commands the full queue turned away
+  int firstDroppedLine_ = 0;
   bool ended_ = false;
   bool runFailed_ = false;
   int recordLine_ = 0;  // of the record command whose file is open; 0 when none is

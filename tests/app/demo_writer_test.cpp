@@ -3,6 +3,9 @@
 #include "app/replay/demo.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -179,6 +182,43 @@ TEST_F(DemoWriterTest, AFolderThatCannotBeWrittenIsNamed) {
   std::string error;
   EXPECT_FALSE(writer.open(folder + "/missing/game.demo", "1", "today", error));
   EXPECT_EQ(error, "cannot write " + folder + "/missing/game.demo.part: No such file or directory");
+}
+
+// A disk that fills while the game is recorded (here: a file size limit, which fails writes as
+// a full disk does) is told at once on one line, not again at the end; the writer takes every
+// later pass without a word, and the earlier demo of that name is left as it was.
+TEST_F(DemoWriterTest, AFullDiskIsToldOnceAndTheGameGoesOn) {
+  {
+    std::ofstream earlier(path);
+    earlier << "an earlier demo\n";
+  }
+  const std::string errPath = folder + "/stderr.txt";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!std::freopen(errPath.c_str(), "w", stderr)) _exit(3);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    DemoWriter writer;
+    std::string error;
+    if (!writer.open(path, "1", "today", error)) _exit(4);
+    for (uint32_t i = 0; i < 5000; ++i) {
+      writer.message(makeMessage(WM_MOUSEMOVE, 0, packWords(static_cast<int>(i % 600), 7)));
+      writer.endPass(10 + i % 3, i * 11, testHash);
+    }
+    const bool finished = writer.finish(testHash, error);
+    _exit(!finished && error.empty() ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string said = readText(errPath);
+  EXPECT_EQ(said.rfind("ironflag: cannot write " + path + ".part: ", 0), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  EXPECT_NE(said.find("; the demo ends here, the game goes on\n"), std::string::npos) << said;
+  EXPECT_EQ(readText(path), "an earlier demo\n");
+  std::remove(errPath.c_str());
 }
 
 }  // namespace

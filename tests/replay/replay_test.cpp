@@ -188,21 +188,18 @@ TEST_F(Replay, OutputThatCannotBeWrittenFailsTheRun) {
   EXPECT_TRUE(run.exists("ok.json"));  // the run goes on to the end
 }
 
-// Input that does not fit the message queue is dropped and told once per command, with the
-// count, not once per message.
-TEST_F(Replay, AFullMessageQueueIsOneLinePerCommand) {
+// Input that does not fit the message queue is dropped and told once per pass, with the count
+// and the first line that lost some, not once per message or per command.
+TEST_F(Replay, AFullMessageQueueIsOneLinePerPass) {
   const std::string text(3 * MESSAGE_QUEUE_CAPACITY, 'x');
-  ReplayRun run = ReplayRun::script("pass 1\ntype " + text + "\ntype " + text + "\npass 2\n" +
-                                    "type " + text + "\n");
+  ReplayRun run = ReplayRun::script("pass 1\nchar 65\ntype " + text + "\ntype " + text +
+                                    "\npass 2\n" + "type " + text + "\n");
   EXPECT_EQ(run.status, 1);
-  const std::string dropped = std::to_string(2 * MESSAGE_QUEUE_CAPACITY);
-  EXPECT_EQ(run.err, "ironflag-replay: line 2: message queue full, " + dropped +
+  EXPECT_EQ(run.err, "ironflag-replay: line 3: message queue full, " +
+                         std::to_string(5 * MESSAGE_QUEUE_CAPACITY + 1) +
                          " input messages dropped\n"
-                         "ironflag-replay: line 3: message queue full, " +
-                         std::to_string(3 * MESSAGE_QUEUE_CAPACITY) +
-                         " input messages dropped\n"
-                         "ironflag-replay: line 5: message queue full, " +
-                         dropped + " input messages dropped\n");
+                         "ironflag-replay: line 6: message queue full, " +
+                         std::to_string(2 * MESSAGE_QUEUE_CAPACITY) + " input messages dropped\n");
 }
 
 }  // namespace
