@@ -1,7 +1,6 @@
 // Demos: the lines of a recording, and the writer that keeps the file whole.
 #include "app/replay/demo.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "app/replay/replay_script.h"
@@ -67,41 +66,44 @@ void dropUnfinishedDemoLine(std::string& text) {
 // ---------------------------------------------------------------------------------------------
 // Writer
 // ---------------------------------------------------------------------------------------------
+// A demo that was never finished (the game ended before its main loop did) stays as it was
+// written, beside the name it was to have.
 DemoWriter::~DemoWriter() {
-  if (out_) std::fclose(out_);
+  out_.leave();
 }
 
 bool DemoWriter::open(const std::string& path, const char* version, const char* date,
                       std::string& error) {
   path_ = path;
-  std::string part = path + ".part";
-  out_ = std::fopen(part.c_str(), "w");
-  if (!out_) {
-    error = "cannot write " + part + ": " + std::strerror(errno);
+  std::string why;
+  if (!out_.begin(path.c_str(), why)) {
+    error = "cannot write " + path + ": " + why;
     return false;
   }
   writeLine(std::string(DEMO_HEADER_START) + ", recorded by ironflag " + version + " on " + date);
   writeLine("# watch it with: ironflag --play-demo FILE; check it with: ironflag-replay FILE");
-  flush();
-  return !failed_;
+  if (out_.flush(why)) return true;
+  error = "cannot write " + path + ": " + why;
+  out_.abandon();
+  return false;
 }
 
 void DemoWriter::writeLine(const std::string& line) {
-  if (!out_ || failed_) return;
-  if (std::fputs(line.c_str(), out_) < 0 || std::fputc('\n', out_) < 0) writeFailed();
-}
-
-void DemoWriter::flush() {
-  if (out_ && !failed_ && std::fflush(out_) != 0) writeFailed();
+  if (failed_) return;
+  out_.write(line);
+  out_.write("\n");
 }
 
 // A full disk is told at once, on one line, and the game plays on: the demo keeps what reached
 // the disk, and nothing more is written to it.
-void DemoWriter::writeFailed() {
-  if (failed_) return;
+void DemoWriter::flush() {
+  std::string why;
+  if (failed_ || out_.flush(why)) return;
   failed_ = true;
-  failure_ = "cannot write " + path_ + ".part: " + std::strerror(errno != 0 ? errno : EIO);
-  std::fprintf(stderr, "ironflag: %s; the demo ends here, the game goes on\n", failure_.c_str());
+  std::fprintf(stderr,
+               "ironflag: cannot write %s: %s; the demo ends here (what it holds stays in %s), "
+               "the game goes on\n",
+               path_.c_str(), why.c_str(), out_.temporaryPath().c_str());
   std::fflush(stderr);
 }
 
@@ -122,7 +124,7 @@ void DemoWriter::flushPasses() {
 }
 
 void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
-  if (!out_) return;
+  if (!out_.active()) return;
   bool wrote = false;
   if (!pending_.empty() || stepMs != foldedStep_ || foldedPasses_ == 0) {
     wrote = foldedPasses_ > 0 || !pending_.empty() || stepMs != scriptStep_;
@@ -131,7 +133,7 @@ void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
       writeLine("step " + std::to_string(stepMs));
       scriptStep_ = stepMs;
     }
-    if (!failed_ && std::fputs(pending_.c_str(), out_) < 0) writeFailed();
+    if (!failed_) out_.write(pending_);
     pending_.clear();
     foldedStep_ = stepMs;
   }
@@ -148,24 +150,21 @@ void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
 }
 
 bool DemoWriter::finish(uint64_t (*hash)(), std::string& error) {
-  if (!out_) return false;
+  if (!out_.active()) return false;
   flushPasses();
   if (!checkedLastPass_) writeLine("checkhash " + formatStateHash(hash ? hash() : 0));
   flush();
-  bool closed = std::fclose(out_) == 0;
-  out_ = nullptr;
-  std::string part = path_ + ".part";
   if (failed_) {
     error = "";  // told when it happened
+    out_.leave();
     return false;
   }
-  if (!closed) {
-    error = "cannot write " + part + ": " + std::strerror(errno);
-    return false;
-  }
-  if (std::rename(part.c_str(), path_.c_str()) != 0) {
-    error = "cannot rename " + part + " to " + path_ + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  std::string why;
+  if (out_.commit(why)) return true;
+  error = "cannot write " + path_ + ": " + why;
+  return false;
+}
+
+const std::string& DemoWriter::partPath() const {
+  return out_.temporaryPath();
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/platform/platform.h"
+#include "base/player_file.h"
 
 // The first line of every demo starts so; the rest of it names the version and the date.
 constexpr const char* DEMO_HEADER_START = "# ironflag demo";
@@ -28,10 +29,12 @@ std::string demoMessageLine(const PlatformMessage& message);
 // Any other text is left as it is.
 void dropUnfinishedDemoLine(std::string& text);
 
-// Writes a demo. The file being written is PATH.part, flushed after every pass that adds a
-// line, so that a crash keeps all but the last moments; finish() renames it to PATH, so an
-// earlier demo of that name is replaced only by a complete one. A write that fails (a full disk)
-// is told at once on one line of standard error; the demo stops there and the game goes on.
+// Writes a demo, through the one way a player's file is replaced. The file being written is the
+// replacement's temporary file beside PATH ("PATH.PID-XXXXXX.part"), flushed after every pass
+// that adds a line, so that a crash keeps all but the last moments; finish() renames it to
+// PATH, so an earlier demo of that name is replaced only by a complete one. A write that fails
+// (a full disk) is told at once on one line of standard error; the demo stops there, what it
+// holds stays in the temporary file, and the game goes on.
 class DemoWriter {
  public:
   DemoWriter() = default;
@@ -39,7 +42,8 @@ class DemoWriter {
   DemoWriter& operator=(const DemoWriter&) = delete;
   ~DemoWriter();
 
-  // Opens PATH.part and writes the header; false with a reason when it cannot be written.
+  // Starts the file beside PATH and writes the header; false with a reason when it cannot be
+  // written (PATH is a FIFO, a device or a folder, or the folder takes no file).
   bool open(const std::string& path, const char* version, const char* date, std::string& error);
   // A message delivered in the current pass (sizes are told by size()).
   void message(const PlatformMessage& message);
@@ -53,14 +57,15 @@ class DemoWriter {
   // demo is not complete under its name: error says why, or is empty when a write that failed
   // (a full disk) was told on standard error as it happened.
   bool finish(uint64_t (*hash)(), std::string& error);
+  // The file being written until finish; "" when none.
+  const std::string& partPath() const;
 
  private:
   void writeLine(const std::string& line);
   void flushPasses();
   void flush();
-  void writeFailed();
 
-  FILE* out_ = nullptr;
+  kaFileReplacement out_;
   std::string path_;
   std::string pending_;      // the current pass's message lines
   uint32_t scriptStep_ = 0;  // the step the script has set; 0 before the first pass
@@ -68,6 +73,5 @@ class DemoWriter {
   uint32_t foldedPasses_ = 0;
   uint32_t checkedSecond_ = 0;
   bool checkedLastPass_ = false;
-  bool failed_ = false;
-  std::string failure_;
+  bool failed_ = false;  // a write failed and was told: nothing more is written
 };

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/platform/sdl_platform.h"
@@ -82,7 +83,7 @@ class ScriptedPlatform : public SdlPlatform {
   void writeScreenshot(const std::string& path);
   void writeDump(const std::string& path);
   // Closes an output file and reports a write that failed, in it or at the close.
-  void finishOutputFile(FILE* out, bool written, int line, const std::string& path);
+  void writeOutputFile(int line, const std::string& path, std::string_view bytes);
   void startRecording(const std::string& path);
   void finishRecording();
   void checkHash(uint64_t expected);

@@ -230,7 +230,7 @@ TEST_F(Settings, BadLinesAreNamedTheRestAppliesAndAnUnwritableFolderCostsOneLine
     EXPECT_EQ(game.errors(), "ironflag: " + file + ":5: not text; ignored\n" + "ironflag: " + file +
                                  ":6: volume: expected a whole number from 0 to 10; ignored\n");
   }
-  EXPECT_TRUE(holds(settings(), "volume = 10"));
+  EXPECT_TRUE(holds(settings(), "volume = 99")) << "a line the game skipped stays, to be mended";
   EXPECT_TRUE(holds(settings(), "window_width = 500"));
 
   const std::string blocked = config + "/blocked";
