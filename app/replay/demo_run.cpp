@@ -144,8 +144,9 @@ std::string utcNow() {
 // ---------------------------------------------------------------------------------------------
 class DemoPlayer : public ScriptedPlatform {
  public:
-  explicit DemoPlayer(std::vector<ReplayCommand> commands)
-      : ScriptedPlatform(std::move(commands)) {}
+  explicit DemoPlayer(ReplayScriptFile& script) : ScriptedPlatform(script) {
+    reportAs("ironflag", true);
+  }
 
   // The second read of each pass comes right before the frame: the viewport is set there, so
   // that a window the viewer put in full screen shows the whole picture, stretched.
@@ -259,10 +260,10 @@ int runRecordingDemo(const char* path, const zoApplication& application) {
 }
 
 int runPlayingDemo(const char* path, const zoApplication& application) {
-  std::vector<ReplayCommand> commands;
-  int refused = loadReplayScript(path, "ironflag", commands);
+  auto script = std::make_unique<ReplayScriptFile>();
+  int refused = openReplayScript(path, "ironflag", true, application, *script);
   if (refused != 0) return refused;
   if (!enterGameFolder(executablePath())) return 1;
-  auto platform = std::make_unique<DemoPlayer>(std::move(commands));
+  auto platform = std::make_unique<DemoPlayer>(*script);
   return runScriptedApplication(*platform, application, false);
 }

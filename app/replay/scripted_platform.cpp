@@ -20,14 +20,23 @@
 
 void (*gReplayDumpHook)(FILE* out) = nullptr;
 uint64_t (*gReplayHashHook)() = nullptr;
+bool (*gReplayLevelHook)(const std::string&, const std::string&, std::string&) = nullptr;
 ScriptedPlatform* gScriptedPlatform = nullptr;
 
 // Real input and close requests never reach a scripted run, so an interrupt (Ctrl-C) must end the
 // process the ordinary way rather than become a close request that would be ignored.
-ScriptedPlatform::ScriptedPlatform(std::vector<ReplayCommand> commands)
-    : commands_(std::move(commands)) {
+ScriptedPlatform::ScriptedPlatform(ReplayScriptFile& script) : script_(script) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  readAhead();
   findStartSize();
+}
+
+void ScriptedPlatform::readAhead() {
+  if (next_ < commands_.size()) return;
+  commandsBefore_ += commands_.size();
+  commands_.clear();
+  next_ = 0;
+  script_.readUntilPass(commands_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -47,6 +56,7 @@ uint32_t ScriptedPlatform::timeGetTime() {
 // sources as they stand at the new time.
 void ScriptedPlatform::sleep(uint32_t) {
   clock_ += step_;
+  elapsedMs_ += step_;
   ++passes_;
   renderLoopback(step_);
   continueScript(true);
@@ -75,7 +85,8 @@ void ScriptedPlatform::runCommandsUntilPass() {
       running_ = false;
     }
     if (next_ == commands_.size()) {
-      // A queue the last commands filled takes the close request at the next boundary.
+      // The end of the script. A queue the last commands filled takes the close request at the next
+      // boundary.
       if (!closeQueued_) closeQueued_ = queueCloseRequest();
       return;
     }
@@ -83,6 +94,8 @@ void ScriptedPlatform::runCommandsUntilPass() {
     int droppedBefore = droppedInput_;
     execute(command);
     if (droppedInput_ > droppedBefore && firstDroppedLine_ == 0) firstDroppedLine_ = command.line;
+    // The commands after a pass are read before it runs: a screenshot due after it looks ahead.
+    readAhead();
   }
 }
 
@@ -139,8 +152,10 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
       return true;
     case ReplayOp::Pass:
       passesLeft_ = command.a;
+      passLine_ = command.line;
       return false;
     case ReplayOp::Run:
+      passLine_ = command.line;
       running_ = true;
       runStart_ = clock_;
       runMs_ = static_cast<uint32_t>(command.a);
@@ -175,7 +190,12 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
       resizeClient(command.a, command.b);
       return true;
     case ReplayOp::Size:
-      if (next_ - 1 != startSizeCommand_) promiseSize(command.a, command.b);
+      if (commandsTaken() - 1 != startSizeCommand_) promiseSize(command.a, command.b);
+      return true;
+    case ReplayOp::Level:
+      playLevel(command);
+      return true;
+    case ReplayOp::LevelData:  // joined to its level line by the reader
       return true;
     case ReplayOp::Close:
       queueInput(WM_CLOSE, 0, 0);
@@ -209,14 +229,23 @@ void ScriptedPlatform::endRun() {
 void ScriptedPlatform::checkHash(uint64_t expected) {
   uint64_t actual = gReplayHashHook ? gReplayHashHook() : 0;
   if (actual == expected) return;
-  std::fprintf(stderr, "demo diverges at pass %u (%u s)\n", passes_, gTimeMs / 1000);
+  std::fprintf(stderr, "%s%sdemo diverges at pass %u (%u s)\n", prefixDivergence_ ? program_ : "",
+               prefixDivergence_ ? ": " : "", passes_, gTimeMs / 1000);
   runFailed_ = true;
   endRun();
 }
 
 void ScriptedPlatform::fail(int line, const std::string& what) {
-  std::fprintf(stderr, "ironflag-replay: line %d: %s\n", line, what.c_str());
+  std::fprintf(stderr, "%s: line %d: %s\n", program_, line, what.c_str());
   runFailed_ = true;
+}
+
+// The level before the first pass was played before start-up, by the runner.
+void ScriptedPlatform::playLevel(const ReplayCommand& command) {
+  if (commandsTaken() - 1 == script_.startLevelCommand()) return;
+  std::string why = "levels cannot be played here";
+  if (gReplayLevelHook && gReplayLevelHook(command.text, command.data, why)) return;
+  fail(command.line, "level " + command.text + ": " + why);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,18 +254,13 @@ void ScriptedPlatform::fail(int line, const std::string& what) {
 // The size line before the first pass is the size the program has when its main loop starts:
 // every change it makes to its window during start-up reports it.
 void ScriptedPlatform::findStartSize() {
-  startSizeCommand_ = commands_.size();
-  bool passed = false;
-  for (size_t i = 0; i < commands_.size(); ++i) {
-    ReplayOp op = commands_[i].op;
-    if (op == ReplayOp::Pass || op == ReplayOp::Run) passed = true;
-    if (op != ReplayOp::Size) continue;
-    if (!sizesFromScript_ && !passed) {
-      startSizeCommand_ = i;
-      startWidth_ = commands_[i].a;
-      startHeight_ = commands_[i].b;
-    }
-    sizesFromScript_ = true;
+  sizesFromScript_ = script_.hasSizes();
+  startSizeCommand_ = script_.startSizeCommand();
+  if (startSizeCommand_ < commands_.size()) {
+    startWidth_ = commands_[startSizeCommand_].a;
+    startHeight_ = commands_[startSizeCommand_].b;
+  } else {
+    startSizeCommand_ = SIZE_MAX;
   }
 }
 
@@ -267,7 +291,7 @@ void ScriptedPlatform::ownSizeChange(int width, int height, uintptr_t kind) {
     return;
   }
   if (!started_) {
-    if (startSizeCommand_ == commands_.size()) {
+    if (startSizeCommand_ == SIZE_MAX) {
       SdlPlatform::ownSizeChange(width, height, kind);
       return;
     }

@@ -14,6 +14,7 @@
 
 #include "app/platform/sdl_platform.h"
 #include "app/replay/replay_script.h"
+#include "app/replay/replay_stream.h"
 
 constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 
@@ -21,10 +22,14 @@ constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 extern void (*gReplayDumpHook)(FILE* out);
 // The hash of the whole state that checkhash compares; null compares 0. Set by the runner.
 extern uint64_t (*gReplayHashHook)();
+// Plays a level a script carries from now on; false with the reason when it cannot be played.
+// Null: a script's level lines are refused as they run. Set by the runner.
+extern bool (*gReplayLevelHook)(const std::string& name, const std::string& file, std::string& why);
 
 class ScriptedPlatform : public SdlPlatform {
  public:
-  explicit ScriptedPlatform(std::vector<ReplayCommand> commands);
+  // Runs the checked script, read as it runs.
+  explicit ScriptedPlatform(ReplayScriptFile& script);
 
   uint32_t tickCount() override { return clock_; }
   uint32_t timeGetTime() override;
@@ -47,12 +52,22 @@ class ScriptedPlatform : public SdlPlatform {
   // A run that ended itself (a divergence, or a viewer who stopped watching) leaves none.
   size_t commandsNotRun() const {
     if (ended_) return 0;
-    return commands_.size() - next_ + (cutShort() ? 1 : 0);
+    return script_.commandCount() - commandsTaken() + (cutShort() ? 1 : 0);
   }
   int firstLineNotRun() const {
-    if (cutShort()) return commands_[next_ - 1].line;
+    if (cutShort()) return passLine_;
     return next_ < commands_.size() ? commands_[next_].line : 0;
   }
+  // The lines the runner prints are "PROGRAM: ..."; a divergence is told with that prefix only
+  // when asked (ironflag-replay tells it bare).
+  void reportAs(const char* program, bool prefixDivergence) {
+    program_ = program;
+    prefixDivergence_ = prefixDivergence;
+  }
+  const char* program() const { return program_; }
+  // The virtual time the whole script runs for, and how far it has run.
+  uint64_t scriptMs() const { return script_.totalMs(); }
+  uint64_t elapsedMs() const { return elapsedMs_; }
   // A screenshot or dump file could not be written, scripted input did not fit the queue, or a
   // checkhash found another state.
   bool runFailed() const { return runFailed_; }
@@ -72,6 +87,10 @@ class ScriptedPlatform : public SdlPlatform {
  private:
   void continueScript(bool passEnded);
   void runCommandsUntilPass();
+  // The commands up to the next pass are at hand from next_ on, unless the script has ended.
+  void readAhead();
+  size_t commandsTaken() const { return commandsBefore_ + next_; }
+  void playLevel(const ReplayCommand& command);
   bool execute(const ReplayCommand& command);  // false when the command runs passes
   void queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
   bool queueCloseRequest();
@@ -108,8 +127,14 @@ class ScriptedPlatform : public SdlPlatform {
   int promisedHead_ = 0, promisedCount_ = 0;
   uint32_t queuedInput_ = 0;  // scripted input messages queued so far
   uint32_t takenInput_ = 0;   // and taken by the main loop
-  std::vector<ReplayCommand> commands_;
+  ReplayScriptFile& script_;
+  std::vector<ReplayCommand> commands_;  // the piece of the script at hand
   size_t next_ = 0;
+  size_t commandsBefore_ = 0;  // commands of the pieces before it
+  int passLine_ = 0;           // of the pass or run command under way
+  uint64_t elapsedMs_ = 0;
+  const char* program_ = "ironflag-replay";
+  bool prefixDivergence_ = false;
   uint32_t clock_ = REPLAY_CLOCK_START_MS;
   uint32_t step_ = REPLAY_DEFAULT_STEP_MS;
   uint32_t passes_ = 0;
