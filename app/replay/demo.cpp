@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/replay/replay_script.h"
+#include "base/base64.h"
 
 // ---------------------------------------------------------------------------------------------
 // Lines
@@ -115,6 +116,34 @@ void DemoWriter::message(const PlatformMessage& message) {
 
 void DemoWriter::size(int width, int height) {
   pending_ += "size " + std::to_string(width) + " " + std::to_string(height) + "\n";
+}
+
+namespace {
+
+constexpr size_t LEVEL_DATA_LINE_CHARACTERS = 76;  // base64 per leveldata line, as MIME has it
+
+// A name goes on one line of the demo: control characters become '?'.
+std::string oneLine(const std::string& name) {
+  std::string line = name;
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return line.empty() ? "?" : line;
+}
+
+}  // namespace
+
+void DemoWriter::nameLevel(const std::string& name) {
+  writeLine("# level: " + oneLine(name) + " (carried in this demo)");
+  flush();
+}
+
+void DemoWriter::level(const std::string& name, const std::string& file) {
+  pending_ += "level " + oneLine(name) + "\n";
+  const std::string text = encodeBase64(file);
+  for (size_t at = 0; at < text.size(); at += LEVEL_DATA_LINE_CHARACTERS) {
+    pending_ += "leveldata " + text.substr(at, LEVEL_DATA_LINE_CHARACTERS) + "\n";
+  }
 }
 
 void DemoWriter::flushPasses() {

@@ -50,6 +50,11 @@ class DemoWriter {
   // The program was told this client size: before the first pass, the size its main loop
   // starts with; then every size message, in its place among the messages.
   void size(int width, int height);
+  // Right after open: the header names the player's level the game starts on.
+  void nameLevel(const std::string& name);
+  // The game plays this level of the player's from now on (its name and its file), carried in
+  // the demo as a level line and the file's base64 in leveldata lines.
+  void level(const std::string& name, const std::string& file);
   // The current pass ended: its clock step (1 to 1000 ms) and gTimeMs of its frame; hash gives
   // the state's hash when a check is due.
   void endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)());

@@ -51,7 +51,8 @@ std::string absolutePath(const char* path) {
 // steps and messages.
 class DemoRecorder : public SdlPlatform {
  public:
-  explicit DemoRecorder(DemoWriter& writer, uint64_t (*hash)()) : writer_(writer), hash_(hash) {}
+  DemoRecorder(DemoWriter& writer, const zoApplication& application)
+      : writer_(writer), hash_(application.stateHash), application_(application) {}
 
   uint32_t tickCount() override { return clock_; }
   // The main loop's first reading: start-up is over, and the client size it leaves is the one
@@ -61,6 +62,7 @@ class DemoRecorder : public SdlPlatform {
       started_ = true;
       lastMicroseconds_ = steadyMicroseconds();
       writer_.size(static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
+      noteLevel();
     }
     return clock_;
   }
@@ -77,7 +79,9 @@ class DemoRecorder : public SdlPlatform {
     if (started_ && message.message == WM_SIZE) {
       writer_.size(lowWord(message.lParam), highWord(message.lParam));
     }
-    return SdlPlatform::dispatchMessage(message);
+    intptr_t result = SdlPlatform::dispatchMessage(message);
+    if (started_) noteLevel();
+    return result;
   }
 
   void sleep(uint32_t ms) override {
@@ -119,8 +123,22 @@ class DemoRecorder : public SdlPlatform {
     return static_cast<uint32_t>(ms);
   }
 
+  // The player's level the game starts with, and any it is given later (chosen in a menu),
+  // after the message that chose it.
+  void noteLevel() {
+    if (!application_.levelGeneration || !application_.levelFile) return;
+    uint32_t generation = application_.levelGeneration();
+    if (generation == levelGeneration_) return;
+    levelGeneration_ = generation;
+    std::string name, file;
+    application_.levelFile(name, file);
+    writer_.level(name, file);
+  }
+
   DemoWriter& writer_;
   uint64_t (*hash_)();
+  const zoApplication& application_;
+  uint32_t levelGeneration_ = 0;
   uint32_t clock_ = REPLAY_CLOCK_START_MS;
   bool started_ = false;
   uint64_t lastMicroseconds_ = 0;
@@ -247,7 +265,12 @@ int runRecordingDemo(const char* path, const zoApplication& application) {
     return 1;
   }
   if (!enterGameFolder(executablePath())) return 1;
-  auto platform = std::make_unique<DemoRecorder>(*writer, application.stateHash);
+  if (application.levelGeneration && application.levelGeneration() != 0 && application.levelFile) {
+    std::string name, file;
+    application.levelFile(name, file);
+    writer->nameLevel(name);
+  }
+  auto platform = std::make_unique<DemoRecorder>(*writer, application);
   platform->setDesktopId(application.desktopId);
   gPlatform = platform.get();
   int status = runApplication(application);

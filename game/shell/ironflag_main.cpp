@@ -10,6 +10,7 @@
 #include "app/window.h"
 #include "game/shell/game_application.h"
 #include "game/world/level_checks.h"
+#include "game/world/level_map.h"
 
 int main(int argc, char** argv) {
   const CommandLine options = parseCommandLine(argc, argv);
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
       std::fputs(message.c_str(), stderr);
       return 2;
     }
-    setCustomLevel(level);
+    setCustomLevel(level, levelFileName(options.levelPath.c_str()));
   }
   if (!options.playDemo.empty()) return runPlayingDemo(options.playDemo.c_str(), gGameApplication);
   if (!options.recordDemo.empty()) {

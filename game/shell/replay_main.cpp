@@ -12,6 +12,7 @@
 #include "game/editor/editor_state.h"
 #include "game/shell/game_application.h"
 #include "game/world/level_checks.h"
+#include "game/world/level_map.h"
 #include "ui/gallery/gallery.h"
 
 int main(int argc, char** argv) {
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
       std::fputs(message.c_str(), stderr);
       return 2;
     }
-    setCustomLevel(level);
+    setCustomLevel(level, levelFileName(levelPath));
   }
   return runReplay(script, *application);
 }

@@ -77,6 +77,45 @@ std::vector<Check> checksOf(const std::string& text) {
   return checks;
 }
 
+// A level of the player's own, as a 24-bit BMP: a solid frame, two generators for each stage,
+// and bricks and blocks where the shipped level has none.
+void writeOwnLevel(const std::string& path) {
+  constexpr int W = 32, H = 64;
+  std::string bmp(54 + W * H * 3, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, W);
+  put32(22, H);  // bottom-up: the first row is map row 0
+  bmp[26] = 1;
+  bmp[28] = 24;
+  auto cell = [&](int x, int y, unsigned char r, unsigned char g, unsigned char b) {
+    const size_t at = 54 + (static_cast<size_t>(y) * W + x) * 3;
+    bmp[at] = static_cast<char>(b);
+    bmp[at + 1] = static_cast<char>(g);
+    bmp[at + 2] = static_cast<char>(r);
+  };
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const bool frame = x == 0 || x == W - 1 || y == 0 || y == H - 1;
+      cell(x, y, 255, frame ? 0 : 255, frame ? 0 : 255);  // steel, or open ground
+    }
+  }
+  for (int y : {8, 30, 44}) {
+    cell(6, y, 0, 0, 255);  // generators
+    cell(24, y, 0, 0, 255);
+  }
+  for (int x = 9; x < 14; ++x) cell(x, 7, 0, 0, 0);  // bricks
+  cell(20, 10, 255, 0, 0);
+  cell(21, 10, 255, 0, 0);
+  std::ofstream(path, std::ios::binary) << bmp;
+}
+
 void xdotool(const std::string& arguments) {
   std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
@@ -143,6 +182,7 @@ class DemoTest : public ::testing::Test {
     const std::string replayDisplayName = std::getenv("DISPLAY");
     recording_ = std::make_unique<ReplayRun>(ReplayRun::inNewFolder());
     demo_ = recording_->path("game.demo");
+    writeOwnLevel(recording_->path("mine.bmp"));
     // On a machine starting many displays at once, now and then a display stops answering
     // before the game connects: the game then ends at once, and a fresh display is tried once.
     for (int attempt = 0; attempt < 2 && recordStatus_ == NO_WINDOW; ++attempt) {
@@ -175,8 +215,9 @@ class DemoTest : public ::testing::Test {
       if (!std::freopen(errPath.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout)) {
         _exit(126);
       }
-      execl(IRONFLAG_GAME_PATH, IRONFLAG_GAME_PATH, "--record-demo", demo.c_str(),
-            static_cast<char*>(nullptr));
+      const std::string level = recording_->path("mine.bmp");
+      execl(IRONFLAG_GAME_PATH, IRONFLAG_GAME_PATH, "--record-demo", demo.c_str(), "--level",
+            level.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     int wstatus = 0;
@@ -239,6 +280,9 @@ TEST_F(DemoTest, RecordsTheSessionWithItsChecks) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(text.find("\nresize "), std::string::npos);
+  // The player's level, named in the header and carried whole.
+  EXPECT_NE(text.find("\n# level: mine.bmp (carried in this demo)\n"), std::string::npos);
+  EXPECT_NE(text.find("\nlevel mine.bmp\nleveldata Qk0"), std::string::npos);
   const std::vector<std::string> lines = splitLines(text);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().rfind("checkhash ", 0), 0u) << lines.back();
@@ -250,11 +294,28 @@ TEST_F(DemoTest, RecordsTheSessionWithItsChecks) {
   }
 }
 
+// On another screen, without a window manager, from a folder that holds only the demo: the
+// level it was played on comes with it.
 TEST_F(DemoTest, TheRunnerPassesEveryCheckUpToTheExit) {
   ASSERT_EQ(recordStatus_, 0);
-  ReplayRun run = ReplayRun::scriptFile(demo_);
+  ReplayRun run = ReplayRun::inNewFolder();
+  writeText(run.path("game.demo"), readText(demo_));
+  run.start(run.path("game.demo"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
+}
+
+// The level matters: the same demo on the shipped levels parts at its first check in play.
+TEST_F(DemoTest, WithoutItsLevelTheDemoDiverges) {
+  ASSERT_EQ(recordStatus_, 0);
+  std::vector<std::string> lines = splitLines(readText(demo_));
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    if (line.rfind("level", 0) != 0) kept.push_back(line);
+  }
+  ReplayRun run = ReplayRun::script(joinLines(kept));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("demo diverges at pass ", 0), 0u) << run.err;
 }
 
 // The viewer's keys while a demo plays, pressed from another thread once its window shows.

@@ -336,4 +336,32 @@ TEST_F(Replay, SizeLinesAreTheSizesTheGameSees) {
   }
 }
 
+// A level a script carries goes through the reader and the checks of a player's files: one that
+// cannot be played is refused with one line and status 2 before a window opens; level data
+// without its level, or that is not base64, is a malformed script.
+TEST_F(Replay, ALevelTheScriptCarriesIsReadAndChecked) {
+  struct Case {
+    const char* script;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"level cut.bmp\nleveldata Qk0=\npass 1\n", 2,
+       "ironflag-replay: SCRIPT:1: level cut.bmp: truncated: the header ends early\n"},
+      {"pass 1\nleveldata Qk0=\n", 2, "SCRIPT:2: leveldata: no level line before it\n"},
+      {"level x.bmp\nleveldata Qk0\n", 2, "SCRIPT:2: leveldata: 'Qk0...' is not base64\n"},
+  };
+  for (const Case& c : cases) {
+    ReplayRun run = ReplayRun::inNewFolder();
+    std::ofstream(run.path("SCRIPT")) << c.script;
+    run.start(run.path("SCRIPT"), {}, run.folder);
+    std::string err = run.err;
+    for (size_t at; (at = err.find(run.path("SCRIPT"))) != std::string::npos;) {
+      err.replace(at, run.path("SCRIPT").size(), "SCRIPT");
+    }
+    EXPECT_EQ(run.status, c.status) << c.script;
+    EXPECT_EQ(err, c.err) << c.script;
+  }
+}
+
 }  // namespace
