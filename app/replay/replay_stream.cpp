@@ -127,6 +127,9 @@ bool ReplayScriptFile::readUntilPass(std::vector<ReplayCommand>& out) {
     out.push_back(std::move(command));
     const ReplayOp op = out.back().op;
     if (op == ReplayOp::Pass || op == ReplayOp::Run) return true;
+    // A script may hold any number of commands between two passes: pieces stay small (but a
+    // level stays in one piece with its data lines).
+    if (out.size() - before >= REPLAY_PIECE_COMMANDS && op != ReplayOp::Level) return true;
   }
   return out.size() > before;
 }

@@ -10,6 +10,8 @@
 
 #include "app/replay/replay_script.h"
 
+constexpr size_t REPLAY_PIECE_COMMANDS = 4096;  // the most commands read ahead at a time
+
 class ReplayScriptFile {
  public:
   ReplayScriptFile() = default;
@@ -22,9 +24,10 @@ class ReplayScriptFile {
   // (its first line the demo header, its last without an end) loses its unfinished last line.
   int open(const char* path, std::string& error);
 
-  // Appends the next commands to out, up to and including the next pass or run command, with
-  // every file an output command names anchored to the working directory open() found. False
-  // when the script has no more commands (a file changed since it was checked ends there).
+  // Appends the next commands to out, up to and including the next pass or run command (or
+  // REPLAY_PIECE_COMMANDS of them, whichever comes first), with every file an output command
+  // names anchored to the working directory open() found. False when the script has no more
+  // commands (a file changed since it was checked ends there).
   bool readUntilPass(std::vector<ReplayCommand>& out);
 
   // What the check found.

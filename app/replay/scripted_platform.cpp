@@ -332,7 +332,9 @@ bool ScriptedPlatform::screenshotDueAfterThisPass() const {
     if (op == ReplayOp::Screenshot) return true;
     if (op == ReplayOp::Pass || op == ReplayOp::Run) return false;
   }
-  return false;
+  // A piece of the script cut before its pass: what comes next is not known yet.
+  return !commands_.empty() && commands_.back().op != ReplayOp::Pass &&
+         commands_.back().op != ReplayOp::Run && commandsTaken() < script_.commandCount();
 }
 
 void ScriptedPlatform::captureBackBuffer() {
