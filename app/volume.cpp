@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/main_loop.h"
+#include "app/overlay_line.h"
 #include "app/settings.h"
 #include "app/window.h"
 #include "audio/audio.h"
@@ -13,11 +14,6 @@
 #include "signals/signals.h"
 
 namespace {
-
-constexpr int LINE_FONT = 0;  // the 16-pixel font
-constexpr int LINE_MARGIN = 8;
-constexpr int LINE_PADDING = 4;
-constexpr int LINE_HEIGHT = 16;
 
 int gLevel = VOLUME_STEPS;
 bool gMuted = false;
@@ -38,18 +34,6 @@ void show() {
   gEverShown = true;
   gShownSinceMs = gTimeMs;
   if (gVolumeChanged != nullptr) gVolumeChanged();
-}
-
-// A light band under the black glyphs, so the line reads on the dark field and the menus alike.
-void drawBand(int x, int y, int width) {
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(1.0f, 1.0f, 1.0f, 0.8f);
-  glBegin(GL_QUADS);
-  glVertex2i(x - LINE_PADDING, y - LINE_PADDING);
-  glVertex2i(x + width + LINE_PADDING, y - LINE_PADDING);
-  glVertex2i(x + width + LINE_PADDING, y + LINE_HEIGHT + LINE_PADDING);
-  glVertex2i(x - LINE_PADDING, y + LINE_HEIGHT + LINE_PADDING);
-  glEnd();
 }
 
 }  // namespace
@@ -93,26 +77,8 @@ bool volumeLineShown() {
 
 void drawVolumeLine() {
   if (!volumeLineShown()) return;
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
-  glDepthMask(GL_FALSE);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0.0, static_cast<double>(gClientWidth), 0.0, static_cast<double>(gClientHeight), -1.0,
-          1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  const int width = textWidth(gLine, LINE_FONT, VOLUME_LINE_CAPACITY);
-  drawBand(LINE_MARGIN, LINE_MARGIN, width);
-  drawText(gLine, LINE_FONT, LINE_MARGIN, LINE_MARGIN);
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopAttrib();
+  drawOverlayLine(gLine, OverlayCorner::BottomLeft, static_cast<int>(gClientWidth),
+                  static_cast<int>(gClientHeight));
 }
 
 void startVolumeLine() {

@@ -782,6 +782,15 @@ bool SdlPlatform::peekMessage(PlatformMessage& message) {
   return false;
 }
 
+void SdlPlatform::pumpRealEvents() {
+  if (!videoReady_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    PlatformMessage message;
+    if (convertEvent(event, message)) queueMessage(message, true);
+  }
+}
+
 void SdlPlatform::queueText(const char* utf8) {
   const unsigned char* text = reinterpret_cast<const unsigned char*>(utf8);
   while (*text) {

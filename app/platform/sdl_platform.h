@@ -103,6 +103,9 @@ class SdlPlatform : public Platform {
   virtual bool takesRealSizes() const { return true; }
   // Sees each real event that does not reach the queue, in a backend without real input.
   virtual void watchRealEvent(const SDL_Event&) {}
+  // Takes the real events waiting now, as the message queue would, outside the main loop's
+  // drain (a backend that waits inside a pass).
+  void pumpRealEvents();
   // Full screen of the real window only, which the program is not told about; leaving it puts
   // the window back at the place and size it had, so that what the program asks of the window
   // afterwards finds it as it left it.

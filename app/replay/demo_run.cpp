@@ -2,7 +2,7 @@
 //
 // Index
 //   Recording: the desktop backend on a clock that only the passes move
-//   Watching: the scripted backend paced by the real clock
+//   Watching: demo_viewer.cpp
 #include "app/replay/demo_run.h"
 
 #include <GL/gl.h>
@@ -22,6 +22,7 @@
 #include "app/platform/media_folder.h"
 #include "app/platform/sdl_platform.h"
 #include "app/replay/demo.h"
+#include "app/replay/demo_viewer.h"
 #include "app/replay/replay_run.h"
 #include "app/replay/scripted_platform.h"
 #include "app/window.h"
@@ -157,103 +158,6 @@ std::string utcNow() {
   return text;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Watching: the scripted backend paced by the real clock
-// ---------------------------------------------------------------------------------------------
-class DemoPlayer : public ScriptedPlatform {
- public:
-  explicit DemoPlayer(ReplayScriptFile& script) : ScriptedPlatform(script) {
-    reportAs("ironflag", true);
-  }
-
-  // The second read of each pass comes right before the frame: the viewport is set there, so
-  // that a window the viewer put in full screen shows the whole picture, stretched.
-  uint32_t timeGetTime() override {
-    uint32_t now = ScriptedPlatform::timeGetTime();
-    if (!paced_) {
-      paced_ = true;
-      startMicroseconds_ = steadyMicroseconds();
-      startClock_ = now;
-    }
-    fitViewport();
-    return now;
-  }
-
-  // What the game asks of its window finds the window as the game left it: the viewer's full
-  // screen gives way first.
-  void showWindow(WindowHandle window, int showCommand) override {
-    leaveViewerFullscreen();
-    ScriptedPlatform::showWindow(window, showCommand);
-  }
-  bool setWindowPos(WindowHandle window, int insertAfter, int x, int y, int width, int height,
-                    uint32_t flags) override {
-    leaveViewerFullscreen();
-    return ScriptedPlatform::setWindowPos(window, insertAfter, x, y, width, height, flags);
-  }
-  bool getWindowPlacement(WindowHandle window, WindowPlacement& placement) override {
-    leaveViewerFullscreen();
-    return ScriptedPlatform::getWindowPlacement(window, placement);
-  }
-  bool setWindowPlacement(WindowHandle window, const WindowPlacement& placement) override {
-    leaveViewerFullscreen();
-    return ScriptedPlatform::setWindowPlacement(window, placement);
-  }
-  void setWindowLong(WindowHandle window, int index, uint32_t value) override {
-    leaveViewerFullscreen();
-    ScriptedPlatform::setWindowLong(window, index, value);
-  }
-
-  // Waits until the real clock has caught up with the demo's; a pass that took longer than its
-  // step is not waited for, so a slow machine plays as fast as it can.
-  void sleep(uint32_t ms) override {
-    ScriptedPlatform::sleep(ms);
-    uint64_t due = startMicroseconds_ + static_cast<uint64_t>(tickCount() - startClock_) * 1000u;
-    uint64_t now = steadyMicroseconds();
-    if (due > now) SDL_Delay(static_cast<uint32_t>((due - now) / 1000u));
-  }
-
- protected:
-  // The demo's own sizes are the ones the game sees; the viewer's full screen is not one.
-  bool takesRealSizes() const override { return false; }
-
-  void watchRealEvent(const SDL_Event& event) override {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      endRun();
-    } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-      if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) endRun();
-      // A game in full screen fills the screen already.
-      if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !gFullscreen) {
-        viewerFullscreen_ = !viewerFullscreen_;
-        setRealFullscreen(viewerFullscreen_);
-        viewportFitted_ = true;  // set once more below, even when leaving
-      }
-    }
-  }
-
- private:
-  void leaveViewerFullscreen() {
-    if (!viewerFullscreen_) return;
-    viewerFullscreen_ = false;
-    setRealFullscreen(false);
-    viewportFitted_ = true;
-  }
-
-  void fitViewport() {
-    if (!viewerFullscreen_ && !viewportFitted_) return;
-    int width = static_cast<int>(gClientWidth), height = static_cast<int>(gClientHeight);
-    if (viewerFullscreen_) drawableSize(width, height);
-    glViewport(0, 0, width, height);
-    viewportFitted_ = viewerFullscreen_;
-  }
-
-  bool paced_ = false;
-  uint64_t startMicroseconds_ = 0;
-  uint32_t startClock_ = 0;
-  bool viewerFullscreen_ = false;
-  bool viewportFitted_ = false;
-};
-
 }  // namespace
 
 int runRecordingDemo(const char* path, const zoApplication& application) {
@@ -287,6 +191,6 @@ int runPlayingDemo(const char* path, const zoApplication& application) {
   int refused = openReplayScript(path, "ironflag", true, application, *script);
   if (refused != 0) return refused;
   if (!enterGameFolder(executablePath())) return 1;
-  auto platform = std::make_unique<DemoPlayer>(*script);
+  auto platform = makeDemoViewer(*script, path);
   return runScriptedApplication(*platform, application, false);
 }

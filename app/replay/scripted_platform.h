@@ -80,6 +80,7 @@ class ScriptedPlatform : public SdlPlatform {
   void ownSizeChange(int width, int height, uintptr_t kind) override;
   // Runs no more of the script and asks the main loop to end after its next pass.
   void endRun();
+  bool runEnded() const { return ended_; }
 
  private:
   bool cutShort() const { return passesLeft_ > 0 || running_; }

@@ -118,6 +118,8 @@ bool makeRoom(int width, int height) {
 }
 
 void takeCopy(const LayerInputs& in) {
+  // A frame drawn under a scissor (a demo viewer that drops it) does not hold all its layers.
+  if (glIsEnabled(GL_SCISSOR_TEST)) return;
   GLint bound = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   const GLint* v = in.viewport;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/platform/keycodes.h"
+#include "app/replay/demo_viewer.h"
 #include "app/replay/replay_script.h"
 
 namespace {
@@ -223,6 +224,15 @@ TEST_F(DemoWriterTest, AFullDiskIsToldOnceAndTheGameGoesOn) {
   EXPECT_NE(said.find("), the game goes on\n"), std::string::npos) << said;
   EXPECT_EQ(readText(path), "an earlier demo\n");
   std::remove(errPath.c_str());
+}
+
+// The viewer's corner: time played and the whole length, hours only when there are any, the
+// speed above x1 and the pause.
+TEST(DemoViewer, TheCornerSaysWhereThePlaybackIs) {
+  EXPECT_EQ(demoCornerText(0, 37999, 1, false), "0:00 / 0:37");
+  EXPECT_EQ(demoCornerText(65000, 180000, 4, false), "1:05 / 3:00  x4");
+  EXPECT_EQ(demoCornerText(3599999, 10800000, 1, true), "59:59 / 3:00:00  paused");
+  EXPECT_EQ(demoCornerText(3723000, 10800000, 8, true), "1:02:03 / 3:00:00  x8  paused");
 }
 
 }  // namespace

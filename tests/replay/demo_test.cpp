@@ -328,7 +328,7 @@ class Viewer {
                    0;
           });
           for (const char* key : keys) {
-            pause(1200);
+            pause(700);
             xdotool(std::string("key ") + key);
           }
         }) {}
@@ -338,13 +338,14 @@ class Viewer {
   std::thread thread_;
 };
 
-// The viewer's full screen changes the window, never the game: every check still passes.
+// The viewer's keys change the window and the pace, never the game: paused, sped up to x8 and
+// back, in full screen and out, every check still passes (the game's own keys do nothing).
 TEST_F(DemoTest, PlayingItInAWindowPassesEveryCheck) {
   ASSERT_EQ(recordStatus_, 0);
   ReplayRun run = ReplayRun::inNewFolder();
   run.options = {"--play-demo"};
   {
-    Viewer viewer({"F11", "Up", "space", "F11"});
+    Viewer viewer({"space", "space", "Right", "Right", "Right", "Left", "F11", "Up", "F11"});
     run.start(demo_, {}, "", IRONFLAG_GAME_PATH);
   }
   EXPECT_EQ(run.status, 0) << run.err;
