@@ -276,7 +276,9 @@ bool checkLine(const std::string& raw, ReplayCommand& command, bool& has, std::s
         (raw.size() != start + length && !isBlank(raw[start + length]))) {
       continue;
     }
-    if (raw.size() <= start + length + 1) {
+    // type may type nothing; a level needs a name.
+    if (raw.size() == start + length ||
+        (shape.op == ReplayOp::Level && raw.size() == start + length + 1)) {
       what =
           std::string(shape.name) + ": missing " + (shape.op == ReplayOp::Type ? "text" : "name");
       return false;
