@@ -9,7 +9,6 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -28,12 +27,6 @@
 #include "app/window.h"
 
 namespace {
-
-uint64_t steadyMicroseconds() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 std::string absolutePath(const char* path) {
   if (path[0] == '/') return path;
@@ -61,7 +54,7 @@ class DemoRecorder : public SdlPlatform {
   uint32_t timeGetTime() override {
     if (!started_) {
       started_ = true;
-      lastMicroseconds_ = steadyMicroseconds();
+      lastMicroseconds_ = realMicroseconds();
       writer_.size(static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
       noteLevel();
     }
@@ -111,7 +104,7 @@ class DemoRecorder : public SdlPlatform {
   // within what a script's step can say (1 to 1000 ms): a longer stall (the window dragged, the
   // machine suspended) counts as one second.
   uint32_t takeStep() {
-    uint64_t now = steadyMicroseconds();
+    uint64_t now = realMicroseconds();
     owedMicroseconds_ += static_cast<int64_t>(now - lastMicroseconds_);
     lastMicroseconds_ = now;
     int64_t ms = owedMicroseconds_ / 1000;

@@ -11,6 +11,7 @@
 #include "app/main_loop.h"
 #include "app/overlay_line.h"
 #include "app/window.h"
+#include "audio/audio.h"
 #include "signals/signals.h"
 
 namespace {
@@ -18,12 +19,6 @@ namespace {
 constexpr uint64_t BEHIND_LIMIT_US = 20000;  // later than this, frames go undrawn
 constexpr uint64_t SHOWN_AT_LEAST_US = 100000;
 constexpr uint32_t PAUSE_POLL_MS = 10;
-
-uint64_t steadyMicroseconds() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 std::string clockText(uint64_t ms) {
   const uint64_t seconds = ms / 1000;
@@ -65,7 +60,7 @@ class DemoViewer : public ScriptedPlatform {
     if (!paced_) {
       paced_ = true;
       anchor();
-      lastShownUs_ = steadyMicroseconds();
+      lastShownUs_ = realMicroseconds();
       gViewer = this;
       gAfterUISignal.connect(drawViewerCorner);
     }
@@ -110,7 +105,7 @@ class DemoViewer : public ScriptedPlatform {
       glDisable(GL_SCISSOR_TEST);
     } else {
       ScriptedPlatform::swapBuffers(deviceContext);
-      lastShownUs_ = steadyMicroseconds();
+      lastShownUs_ = realMicroseconds();
     }
     dropping_ = fallenBehind() && !paused_;
     if (dropping_) {
@@ -124,14 +119,16 @@ class DemoViewer : public ScriptedPlatform {
   void sleep(uint32_t ms) override {
     ScriptedPlatform::sleep(ms);
     if (paused_) {
+      pauseAudioOutput(true);
       while (paused_ && !runEnded()) {
         pumpRealEvents();
         SDL_Delay(PAUSE_POLL_MS);
       }
+      pauseAudioOutput(false);
       anchor();
     }
     const uint64_t due = dueMicroseconds();
-    const uint64_t now = steadyMicroseconds();
+    const uint64_t now = realMicroseconds();
     if (due > now) SDL_Delay(static_cast<uint32_t>((due - now) / 1000u));
   }
 
@@ -187,7 +184,7 @@ class DemoViewer : public ScriptedPlatform {
  private:
   // From here on the demo's clock and the real one run together at the speed.
   void anchor() {
-    startUs_ = steadyMicroseconds();
+    startUs_ = realMicroseconds();
     startElapsedMs_ = elapsedMs();
   }
   uint64_t dueMicroseconds() const {
@@ -195,7 +192,7 @@ class DemoViewer : public ScriptedPlatform {
   }
   // Later than the limit, with a frame shown not long ago.
   bool fallenBehind() const {
-    const uint64_t now = steadyMicroseconds();
+    const uint64_t now = realMicroseconds();
     return now > dueMicroseconds() + BEHIND_LIMIT_US && now - lastShownUs_ < SHOWN_AT_LEAST_US;
   }
   void changeSpeed(int speed) {
@@ -241,6 +238,12 @@ void drawViewerCorner() {
 }
 
 }  // namespace
+
+uint64_t realMicroseconds() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 std::string demoCornerText(uint64_t elapsedMs, uint64_t totalMs, int speed, bool paused) {
   std::string text = clockText(elapsedMs) + " / " + clockText(totalMs);

@@ -10,6 +10,9 @@
 
 constexpr int DEMO_VIEWER_TOP_SPEED = 8;  // x2, x4, x8
 
+// The real clock that recording and watching are paced by, in microseconds.
+uint64_t realMicroseconds();
+
 // The corner's line: game time played and the demo's whole length ("1:05 / 3:00", hours when
 // there are any), then the speed above x1 and whether it is paused.
 std::string demoCornerText(uint64_t elapsedMs, uint64_t totalMs, int speed, bool paused);

@@ -352,6 +352,60 @@ TEST_F(DemoTest, PlayingItInAWindowPassesEveryCheck) {
   EXPECT_EQ(run.err.find("diverges"), std::string::npos) << run.err;
 }
 
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// Paused, the viewer's window names the demo, and its top-right corner holds the light band of
+// the time line with dark glyphs on it; Escape then ends the playback as usual.
+TEST_F(DemoTest, TheViewerNamesTheDemoAndShowsItsTime) {
+  ASSERT_EQ(recordStatus_, 0);
+  ReplayRun run = ReplayRun::inNewFolder();
+  run.options = {"--play-demo"};
+  std::string title;
+  const std::string picture = run.path("window.ppm");
+  {
+    std::thread viewer([&] {
+      waitUntil([] {
+        return std::system("xdotool search --onlyvisible --class ironflag >/dev/null 2>&1") == 0;
+      });
+      pause(1500);
+      xdotool("key space");
+      pause(600);
+      const std::string find = "xdotool search --onlyvisible --class ironflag";
+      title = commandOutput(find + " getwindowname %@");
+      const std::string grab =
+          "import -window \"$(" + find + " | head -n1)\" -depth 8 " + picture + " 2>/dev/null";
+      if (std::system(grab.c_str()) != 0) ADD_FAILURE() << grab;
+      xdotool("key Escape");
+    });
+    run.start(demo_, {}, "", IRONFLAG_GAME_PATH);
+    viewer.join();
+  }
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(title.rfind("ironflag demo game.demo - ", 0), 0u) << title;
+  Ppm image;
+  ASSERT_TRUE(readPpm(picture, image)) << "no picture of the window";
+  int light = 0, dark = 0;
+  for (int y = 6; y < 30 && y < image.height; ++y) {
+    for (int x = image.width - 8 - 200; x < image.width - 8; ++x) {
+      if (x < 0) continue;
+      const uint8_t* p = image.at(x, y);
+      if (p[0] >= 200 && p[1] >= 200 && p[2] >= 200) ++light;
+      if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++dark;
+    }
+  }
+  EXPECT_GT(light, 1200) << "the band";
+  EXPECT_GT(dark, 100) << "the glyphs";
+}
+
 TEST_F(DemoTest, EscapeEndsThePlaybackQuietly) {
   ASSERT_EQ(recordStatus_, 0);
   ReplayRun run = ReplayRun::inNewFolder();
