@@ -13,18 +13,26 @@
 
 ReplayScriptFile::~ReplayScriptFile() {
   if (file_) std::fclose(file_);
-  std::free(buffer_);
 }
 
 // One line without its end; false at the end of the file. A demo's last line without an end is
 // unfinished (the game was stopped as it wrote it) and is not read. A line longer than any
-// script needs reads as the end as well: the check reports it.
+// script needs is cut at REPLAY_MAX_LINE_BYTES + 1 bytes, so that no file makes the reader take
+// memory without end; the check reports it.
 bool ReplayScriptFile::nextLine(std::string& line) {
-  ssize_t got = getline(&buffer_, &capacity_, file_);
-  if (got <= 0) return false;
-  bool ended = buffer_[got - 1] == '\n';
-  if (!ended && demo_) return false;
-  line.assign(buffer_, static_cast<size_t>(got - (ended ? 1 : 0)));
+  line.clear();
+  bool any = false, ended = false;
+  int c;
+  while ((c = getc_unlocked(file_)) != EOF) {
+    any = true;
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+    line.push_back(static_cast<char>(c));
+    if (line.size() > REPLAY_MAX_LINE_BYTES) break;
+  }
+  if (!any || (!ended && demo_ && line.size() <= REPLAY_MAX_LINE_BYTES)) return false;
   ++lineNumber_;
   return true;
 }
@@ -80,7 +88,7 @@ int ReplayScriptFile::open(const char* path, std::string& error) {
     ReplayCommand command;
     bool has = false, keep = true;
     if (line.size() > REPLAY_MAX_LINE_BYTES) {
-      error = path_ + ":" + std::to_string(lineNumber_) + ": line too long";
+      error = path_ + ":" + std::to_string(lineNumber_) + ": line too long (over 4 MiB)";
       return 2;
     }
     if (!checkReplayLine(line, lineNumber_, path, command, has, error)) return 2;

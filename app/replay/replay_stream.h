@@ -61,6 +61,4 @@ class ReplayScriptFile {
   size_t startSizeCommand_ = 0;
   ReplayCommand startLevel_;
   size_t startLevelCommand_ = 0;
-  char* buffer_ = nullptr;  // getline's line buffer, reused
-  size_t capacity_ = 0;
 };

@@ -93,4 +93,14 @@ TEST(LongDemo, AScriptLargerThanAnyFileBoundRuns) {
   EXPECT_EQ(jsonValue(run.file("end.json"), "passes"), "3");
 }
 
+// No line is read without end: one longer than any script needs (4 MiB) is refused, naming it.
+TEST(LongDemo, ALineBeyondAnyScriptsNeedIsRefused) {
+  ReplayRun run = ReplayRun::inNewFolder();
+  std::ofstream(run.path("long.script"), std::ios::binary)
+      << "pass 1\ntype " << std::string(5u << 20, 'x') << "\npass 1\n";
+  run.start(run.path("long.script"), OFFSCREEN);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, run.path("long.script") + ":2: line too long (over 4 MiB)\n");
+}
+
 }  // namespace
