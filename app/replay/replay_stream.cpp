@@ -22,15 +22,20 @@ ReplayScriptFile::~ReplayScriptFile() {
 bool ReplayScriptFile::nextLine(std::string& line) {
   line.clear();
   bool any = false, ended = false;
-  int c;
-  while ((c = getc_unlocked(file_)) != EOF) {
-    any = true;
-    if (c == '\n') {
-      ended = true;
-      break;
+  while (!ended && line.size() <= REPLAY_MAX_LINE_BYTES) {
+    if (chunkAt_ == chunkSize_) {
+      chunkSize_ = std::fread(chunk_, 1, sizeof chunk_, file_);
+      chunkAt_ = 0;
+      if (chunkSize_ == 0) break;
     }
-    line.push_back(static_cast<char>(c));
-    if (line.size() > REPLAY_MAX_LINE_BYTES) break;
+    any = true;
+    const char* start = chunk_ + chunkAt_;
+    const size_t left = chunkSize_ - chunkAt_;
+    const char* end = static_cast<const char*>(std::memchr(start, '\n', left));
+    const size_t take = end ? static_cast<size_t>(end - start) : left;
+    line.append(start, take);
+    chunkAt_ += take + (end ? 1 : 0);
+    ended = end != nullptr;
   }
   if (!any || (!ended && demo_ && line.size() <= REPLAY_MAX_LINE_BYTES)) return false;
   ++lineNumber_;
@@ -111,6 +116,7 @@ int ReplayScriptFile::open(const char* path, std::string& error) {
   if (startSizeCommand_ == SIZE_MAX) startSizeCommand_ = commandCount_;
   if (!hasStartLevel()) startLevelCommand_ = commandCount_;
   std::rewind(file_);
+  chunkAt_ = chunkSize_ = 0;
   lineNumber_ = 0;
   levels_ = ReplayLevelLines();
   return 0;

@@ -53,6 +53,8 @@ class ReplayScriptFile {
   bool demo_ = false;
   int lineNumber_ = 0;
   ReplayLevelLines levels_;
+  char chunk_[65536];  // read ahead of the lines
+  size_t chunkAt_ = 0, chunkSize_ = 0;
   size_t commandCount_ = 0;
   uint64_t totalMs_ = 0;
   uint32_t stepMs_ = REPLAY_DEFAULT_STEP_MS;
