@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class JsonWriter;
 
@@ -22,6 +23,14 @@ struct zoApplication {
   // The hash of the application's whole state that demos check; null: the application has none
   // and every check compares 0.
   uint64_t (*stateHash)() = nullptr;
+  // The player's level, which a demo carries: a number that changes whenever another level of
+  // the player's is set (0 while the application's own levels are played), and that level as
+  // the bytes of a level file with its name. Null: the application has no such levels.
+  uint32_t (*levelGeneration)() = nullptr;
+  void (*levelFile)(std::string& name, std::string& bytes) = nullptr;
+  // Plays the level file a demo carries from now on, through the reader and the checks of
+  // the player's own files; false with the reason (one line) when it cannot be played.
+  bool (*useLevel)(const std::string& name, const std::string& bytes, std::string& why) = nullptr;
 };
 
 // Start-up, main loop and shut-down in their fixed order; returns the process's exit status.

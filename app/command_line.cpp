@@ -21,7 +21,8 @@ constexpr const char* CONTROLS =
     "settings: $XDG_CONFIG_HOME/ironflag/settings.ini (~/.config/ironflag/settings.ini), kept\n"
     "when the game closes; the options above win over it for one run\n"
     "--record-demo FILE writes the game as you play it to FILE; --play-demo FILE shows it again\n"
-    "(Escape ends it, F11 full screen); ironflag-replay FILE checks it on a virtual clock\n"
+    "(Space pauses, Right and Left change the speed, F11 full screen, Escape ends it);\n"
+    "ironflag-replay FILE checks it on a virtual clock\n"
     "--level FILE plays a level of your own: FILE itself, or else the levels folder's FILE or\n"
     "FILE.bmp ($XDG_DATA_HOME/ironflag/levels, ~/.local/share/ironflag/levels), whose levels\n"
     "the main menu's Levels button also lists\n";

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/main_loop.h"
+#include "app/overlay_line.h"
 #include "app/settings.h"
 #include "app/window.h"
 #include "audio/audio.h"
@@ -14,11 +15,6 @@
 #include "signals/signals.h"
 
 namespace {
-
-constexpr int LINE_FONT = 0;  // the 16-pixel font
-constexpr int LINE_MARGIN = 8;
-constexpr int LINE_PADDING = 4;
-constexpr int LINE_HEIGHT = 16;
 
 int gLevel = VOLUME_STEPS;
 bool gMuted = false;
@@ -39,15 +35,6 @@ void show() {
   gEverShown = true;
   gShownSinceMs = gTimeMs;
   if (gVolumeChanged != nullptr) gVolumeChanged();
-}
-
-// A light band under the black glyphs, so the line reads on the dark field and the menus alike.
-void drawBand(int x, int y, int width) {
-  batchTexturing(false);
-  batchColor(1.0f, 1.0f, 1.0f, 0.8f);
-  batchPlainQuad(static_cast<float>(x - LINE_PADDING), static_cast<float>(y - LINE_PADDING),
-                 static_cast<float>(x + width + LINE_PADDING),
-                 static_cast<float>(y + LINE_HEIGHT + LINE_PADDING));
 }
 
 }  // namespace
@@ -91,36 +78,8 @@ bool volumeLineShown() {
 
 void drawVolumeLine() {
   if (!volumeLineShown()) return;
-  // What the line changes is put back afterwards, one setting at a time.
-  flushBatch();
-  const zoBatchState drawing = batchState();
-  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-  const GLboolean lighting = glIsEnabled(GL_LIGHTING);
-  GLboolean depthWrites = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
-  glDepthMask(GL_FALSE);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0.0, static_cast<double>(gClientWidth), 0.0, static_cast<double>(gClientHeight), -1.0,
-          1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  const int width = textWidth(gLine, LINE_FONT, VOLUME_LINE_CAPACITY);
-  drawBand(LINE_MARGIN, LINE_MARGIN, width);
-  drawText(gLine, LINE_FONT, LINE_MARGIN, LINE_MARGIN);
-  flushBatch();
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  setBatchState(drawing);
-  if (depthTest) glEnable(GL_DEPTH_TEST);
-  if (lighting) glEnable(GL_LIGHTING);
-  glDepthMask(depthWrites);
+  drawOverlayLine(gLine, OverlayCorner::BottomLeft, static_cast<int>(gClientWidth),
+                  static_cast<int>(gClientHeight));
 }
 
 void startVolumeLine() {

@@ -50,6 +50,10 @@ void shutdownAudio();
 void setMasterGain(float gain);
 float masterGain();
 
+// Stops the output device's mixing (what plays holds where it is) and starts it again, where
+// the device can (ALC_SOFT_pause_device); elsewhere nothing changes. The demo viewer's pause.
+void pauseAudioOutput(bool paused);
+
 // Run once per pass of the main loop. OpenAL Soft marks a device disconnected (ALC_EXT_disconnect)
 // when its backend loses the output, as when the sound server ends or restarts; from then on
 // nothing is heard. The loss is told on one line of standard error and the device closed; then,

@@ -299,7 +299,7 @@ void SdlPlatform::showWindow(WindowHandle window, int showCommand) {
     case SW_SHOWMINIMIZED:
       SDL_ShowWindow(sdl);
       SDL_MinimizeWindow(sdl);
-      deliverSizeNow(0, 0, SIZE_MINIMIZED);
+      ownSizeChange(0, 0, SIZE_MINIMIZED);
       return;
     case SW_SHOWMAXIMIZED: {
       SDL_ShowWindow(sdl);
@@ -488,7 +488,23 @@ void SdlPlatform::settleClientSize(int wantWidth, int wantHeight) {
   if (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_MINIMIZED) return;
   uintptr_t kind =
       (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  ownSizeChange(width, height, kind);
+}
+
+void SdlPlatform::ownSizeChange(int width, int height, uintptr_t kind) {
   deliverSizeNow(width, height, kind);
+}
+
+void SdlPlatform::forgetDeliveredSize() {
+  if (!window_) return;
+  window_->deliveredWidth = -1;
+  window_->deliveredHeight = -1;
+}
+
+void SdlPlatform::fitRealWindow(int width, int height) {
+  if (!window_ || (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_FULLSCREEN)) return;
+  clampToDrawableLimit(width, height);
+  if (width > 0 && height > 0) setWindowSizeAndSettle(width, height);
 }
 
 bool SdlPlatform::takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message) {
@@ -717,6 +733,15 @@ bool SdlPlatform::peekMessage(PlatformMessage& message) {
     if (popQueued(message)) return true;
   }
   return false;
+}
+
+void SdlPlatform::pumpRealEvents() {
+  if (!videoReady_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    PlatformMessage message;
+    if (convertEvent(event, message)) queueMessage(message, true);
+  }
 }
 
 void SdlPlatform::queueText(const char* utf8) {

@@ -80,6 +80,17 @@ class SdlPlatform : public Platform {
   // Sets the client size (0 in either side leaves the real window alone) and delivers the size
   // message at once, as a window manager's resize would.
   void resizeClient(int width, int height);
+  // A change the program made to its window (placing it, full screen, a size it set) left the
+  // client area width x height: the default tells the window procedure at once, unless that is
+  // the size it was told last.
+  virtual void ownSizeChange(int width, int height, uintptr_t kind);
+  // Tells the window procedure the size now, unless it is the size it was told last.
+  void deliverSizeNow(int width, int height, uintptr_t kind);
+  // The next size is told even when it is the one told last.
+  void forgetDeliveredSize();
+  // Outside full screen, gives the real window this client size (within what the context can
+  // draw) and waits for it, without telling the program; in full screen it does nothing.
+  void fitRealWindow(int width, int height);
   // Screen position of the client area's top-left corner.
   void clientOrigin(int& x, int& y) const;
   // Pixel size of the window's OpenGL drawable.
@@ -92,6 +103,9 @@ class SdlPlatform : public Platform {
   virtual bool takesRealSizes() const { return true; }
   // Sees each real event that does not reach the queue, in a backend without real input.
   virtual void watchRealEvent(const SDL_Event&) {}
+  // Takes the real events waiting now, as the message queue would, outside the main loop's
+  // drain (a backend that waits inside a pass).
+  void pumpRealEvents();
   // Full screen of the real window only, which the program is not told about; leaving it puts
   // the window back at the place and size it had, so that what the program asks of the window
   // afterwards finds it as it left it.
@@ -107,7 +121,6 @@ class SdlPlatform : public Platform {
   void frameSizes(int& left, int& top, int& right, int& bottom);
   void settleClientSize(int wantWidth, int wantHeight);
   bool takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message);
-  void deliverSizeNow(int width, int height, uintptr_t kind);
   void limitClientSize(SDL_Window* sdl);
   bool clampToDrawableLimit(int& width, int& height) const;
   void shrinkToDrawableLimit(int& width, int& height);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/replay/replay_script.h"
+#include "base/base64.h"
 
 // ---------------------------------------------------------------------------------------------
 // Lines
@@ -89,13 +90,60 @@ bool DemoWriter::open(const std::string& path, const char* version, const char* 
 }
 
 void DemoWriter::writeLine(const std::string& line) {
+  if (failed_) return;
   out_.write(line);
   out_.write("\n");
 }
 
+// A full disk is told at once, on one line, and the game plays on: the demo keeps what reached
+// the disk, and nothing more is written to it.
+void DemoWriter::flush() {
+  std::string why;
+  if (failed_ || out_.flush(why)) return;
+  failed_ = true;
+  std::fprintf(stderr,
+               "ironflag: cannot write %s: %s; the demo ends here (what it holds stays in %s), "
+               "the game goes on\n",
+               path_.c_str(), why.c_str(), out_.temporaryPath().c_str());
+  std::fflush(stderr);
+}
+
 void DemoWriter::message(const PlatformMessage& message) {
+  if (message.message == WM_SIZE) return;
   std::string line = demoMessageLine(message);
   if (!line.empty()) pending_ += line + "\n";
+}
+
+void DemoWriter::size(int width, int height) {
+  pending_ += "size " + std::to_string(width) + " " + std::to_string(height) + "\n";
+}
+
+namespace {
+
+constexpr size_t LEVEL_DATA_LINE_CHARACTERS = 76;  // base64 per leveldata line, as MIME has it
+
+// A name goes on one line of the demo: control characters become '?'.
+std::string oneLine(const std::string& name) {
+  std::string line = name;
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return line.empty() ? "?" : line;
+}
+
+}  // namespace
+
+void DemoWriter::nameLevel(const std::string& name) {
+  writeLine("# level: " + oneLine(name) + " (carried in this demo)");
+  flush();
+}
+
+void DemoWriter::level(const std::string& name, const std::string& file) {
+  pending_ += "level " + oneLine(name) + "\n";
+  const std::string text = encodeBase64(file);
+  for (size_t at = 0; at < text.size(); at += LEVEL_DATA_LINE_CHARACTERS) {
+    pending_ += "leveldata " + text.substr(at, LEVEL_DATA_LINE_CHARACTERS) + "\n";
+  }
 }
 
 void DemoWriter::flushPasses() {
@@ -114,7 +162,7 @@ void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
       writeLine("step " + std::to_string(stepMs));
       scriptStep_ = stepMs;
     }
-    out_.write(pending_);
+    if (!failed_) out_.write(pending_);
     pending_.clear();
     foldedStep_ = stepMs;
   }
@@ -127,15 +175,19 @@ void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
     checkedLastPass_ = true;
     wrote = true;
   }
-  // A failed write is kept by the file and told by finish.
-  std::string ignored;
-  if (wrote) out_.flush(ignored);
+  if (wrote) flush();
 }
 
 bool DemoWriter::finish(uint64_t (*hash)(), std::string& error) {
   if (!out_.active()) return false;
   flushPasses();
   if (!checkedLastPass_) writeLine("checkhash " + formatStateHash(hash ? hash() : 0));
+  flush();
+  if (failed_) {
+    error = "";  // told when it happened
+    out_.leave();
+    return false;
+  }
   std::string why;
   if (out_.commit(why)) return true;
   error = "cannot write " + path_ + ": " + why;

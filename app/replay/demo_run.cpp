@@ -2,14 +2,13 @@
 //
 // Index
 //   Recording: the desktop backend on a clock that only the passes move
-//   Watching: the scripted backend paced by the real clock
+//   Watching: demo_viewer.cpp
 #include "app/replay/demo_run.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -22,17 +21,12 @@
 #include "app/platform/media_folder.h"
 #include "app/platform/sdl_platform.h"
 #include "app/replay/demo.h"
+#include "app/replay/demo_viewer.h"
 #include "app/replay/replay_run.h"
 #include "app/replay/scripted_platform.h"
 #include "app/window.h"
 
 namespace {
-
-uint64_t steadyMicroseconds() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 std::string absolutePath(const char* path) {
   if (path[0] == '/') return path;
@@ -51,13 +45,18 @@ std::string absolutePath(const char* path) {
 // steps and messages.
 class DemoRecorder : public SdlPlatform {
  public:
-  explicit DemoRecorder(DemoWriter& writer, uint64_t (*hash)()) : writer_(writer), hash_(hash) {}
+  DemoRecorder(DemoWriter& writer, const zoApplication& application)
+      : writer_(writer), hash_(application.stateHash), application_(application) {}
 
   uint32_t tickCount() override { return clock_; }
+  // The main loop's first reading: start-up is over, and the client size it leaves is the one
+  // the game starts with.
   uint32_t timeGetTime() override {
     if (!started_) {
       started_ = true;
-      lastMicroseconds_ = steadyMicroseconds();
+      lastMicroseconds_ = realMicroseconds();
+      writer_.size(static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
+      noteLevel();
     }
     return clock_;
   }
@@ -66,6 +65,17 @@ class DemoRecorder : public SdlPlatform {
     if (!SdlPlatform::peekMessage(message)) return false;
     if (lastMessageFromOutside()) writer_.message(message);
     return true;
+  }
+
+  // Every size the game is told passes here, the window manager's and those of the game's own
+  // changes to its window alike; the ones of start-up are summed up by the first.
+  intptr_t dispatchMessage(const PlatformMessage& message) override {
+    if (started_ && message.message == WM_SIZE) {
+      writer_.size(lowWord(message.lParam), highWord(message.lParam));
+    }
+    intptr_t result = SdlPlatform::dispatchMessage(message);
+    if (started_) noteLevel();
+    return result;
   }
 
   void sleep(uint32_t ms) override {
@@ -94,7 +104,7 @@ class DemoRecorder : public SdlPlatform {
   // within what a script's step can say (1 to 1000 ms): a longer stall (the window dragged, the
   // machine suspended) counts as one second.
   uint32_t takeStep() {
-    uint64_t now = steadyMicroseconds();
+    uint64_t now = realMicroseconds();
     owedMicroseconds_ += static_cast<int64_t>(now - lastMicroseconds_);
     lastMicroseconds_ = now;
     int64_t ms = owedMicroseconds_ / 1000;
@@ -107,8 +117,22 @@ class DemoRecorder : public SdlPlatform {
     return static_cast<uint32_t>(ms);
   }
 
+  // The player's level the game starts with, and any it is given later (chosen in a menu),
+  // after the message that chose it.
+  void noteLevel() {
+    if (!application_.levelGeneration || !application_.levelFile) return;
+    uint32_t generation = application_.levelGeneration();
+    if (generation == levelGeneration_) return;
+    levelGeneration_ = generation;
+    std::string name, file;
+    application_.levelFile(name, file);
+    writer_.level(name, file);
+  }
+
   DemoWriter& writer_;
   uint64_t (*hash_)();
+  const zoApplication& application_;
+  uint32_t levelGeneration_ = 0;
   uint32_t clock_ = REPLAY_CLOCK_START_MS;
   bool started_ = false;
   uint64_t lastMicroseconds_ = 0;
@@ -127,102 +151,6 @@ std::string utcNow() {
   return text;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Watching: the scripted backend paced by the real clock
-// ---------------------------------------------------------------------------------------------
-class DemoPlayer : public ScriptedPlatform {
- public:
-  explicit DemoPlayer(std::vector<ReplayCommand> commands)
-      : ScriptedPlatform(std::move(commands)) {}
-
-  // The second read of each pass comes right before the frame: the viewport is set there, so
-  // that a window the viewer put in full screen shows the whole picture, stretched.
-  uint32_t timeGetTime() override {
-    uint32_t now = ScriptedPlatform::timeGetTime();
-    if (!paced_) {
-      paced_ = true;
-      startMicroseconds_ = steadyMicroseconds();
-      startClock_ = now;
-    }
-    fitViewport();
-    return now;
-  }
-
-  // What the game asks of its window finds the window as the game left it: the viewer's full
-  // screen gives way first.
-  void showWindow(WindowHandle window, int showCommand) override {
-    leaveViewerFullscreen();
-    ScriptedPlatform::showWindow(window, showCommand);
-  }
-  bool setWindowPos(WindowHandle window, int insertAfter, int x, int y, int width, int height,
-                    uint32_t flags) override {
-    leaveViewerFullscreen();
-    return ScriptedPlatform::setWindowPos(window, insertAfter, x, y, width, height, flags);
-  }
-  bool getWindowPlacement(WindowHandle window, WindowPlacement& placement) override {
-    leaveViewerFullscreen();
-    return ScriptedPlatform::getWindowPlacement(window, placement);
-  }
-  bool setWindowPlacement(WindowHandle window, const WindowPlacement& placement) override {
-    leaveViewerFullscreen();
-    return ScriptedPlatform::setWindowPlacement(window, placement);
-  }
-  void setWindowLong(WindowHandle window, int index, uint32_t value) override {
-    leaveViewerFullscreen();
-    ScriptedPlatform::setWindowLong(window, index, value);
-  }
-
-  // Waits until the real clock has caught up with the demo's; a pass that took longer than its
-  // step is not waited for, so a slow machine plays as fast as it can.
-  void sleep(uint32_t ms) override {
-    ScriptedPlatform::sleep(ms);
-    uint64_t due = startMicroseconds_ + static_cast<uint64_t>(tickCount() - startClock_) * 1000u;
-    uint64_t now = steadyMicroseconds();
-    if (due > now) SDL_Delay(static_cast<uint32_t>((due - now) / 1000u));
-  }
-
- protected:
-  // The demo's own sizes are the ones the game sees; the viewer's full screen is not one.
-  bool takesRealSizes() const override { return false; }
-
-  void watchRealEvent(const SDL_Event& event) override {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      endRun();
-    } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-      if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) endRun();
-      // A game in full screen fills the screen already.
-      if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !gFullscreen) {
-        viewerFullscreen_ = !viewerFullscreen_;
-        setRealFullscreen(viewerFullscreen_);
-        viewportFitted_ = true;  // set once more below, even when leaving
-      }
-    }
-  }
-
- private:
-  void leaveViewerFullscreen() {
-    if (!viewerFullscreen_) return;
-    viewerFullscreen_ = false;
-    setRealFullscreen(false);
-    viewportFitted_ = true;
-  }
-
-  void fitViewport() {
-    if (!viewerFullscreen_ && !viewportFitted_) return;
-    int width = static_cast<int>(gClientWidth), height = static_cast<int>(gClientHeight);
-    if (viewerFullscreen_) drawableSize(width, height);
-    glViewport(0, 0, width, height);
-    viewportFitted_ = viewerFullscreen_;
-  }
-
-  bool paced_ = false;
-  uint64_t startMicroseconds_ = 0;
-  uint32_t startClock_ = 0;
-  bool viewerFullscreen_ = false;
-  bool viewportFitted_ = false;
-};
-
 }  // namespace
 
 int runRecordingDemo(const char* path, const zoApplication& application) {
@@ -234,23 +162,28 @@ int runRecordingDemo(const char* path, const zoApplication& application) {
     return 1;
   }
   if (!enterGameFolder(executablePath())) return 1;
-  auto platform = std::make_unique<DemoRecorder>(*writer, application.stateHash);
+  if (application.levelGeneration && application.levelGeneration() != 0 && application.levelFile) {
+    std::string name, file;
+    application.levelFile(name, file);
+    writer->nameLevel(name);
+  }
+  auto platform = std::make_unique<DemoRecorder>(*writer, application);
   platform->setDesktopId(application.desktopId);
   gPlatform = platform.get();
   int status = runApplication(application);
   gPlatform = nullptr;
   if (!platform->written(error)) {
-    std::fprintf(stderr, "ironflag: %s\n", error.c_str());
+    if (!error.empty()) std::fprintf(stderr, "ironflag: %s\n", error.c_str());
     return 1;
   }
   return status;
 }
 
 int runPlayingDemo(const char* path, const zoApplication& application) {
-  std::vector<ReplayCommand> commands;
-  int refused = loadReplayScript(path, "ironflag", commands);
+  auto script = std::make_unique<ReplayScriptFile>();
+  int refused = openReplayScript(path, "ironflag", true, application, *script);
   if (refused != 0) return refused;
   if (!enterGameFolder(executablePath())) return 1;
-  auto platform = std::make_unique<DemoPlayer>(std::move(commands));
+  auto platform = makeDemoViewer(*script, path);
   return runScriptedApplication(*platform, application, false);
 }

@@ -40,41 +40,39 @@ void writeReplayDump(FILE* out) {
   writer.endObject();
 }
 
-bool readScript(const char* path, std::string& text) {
-  std::vector<uint8_t> bytes;
-  if (!readWholeFile(path, bytes)) return false;
-  text.assign(bytes.begin(), bytes.end());
-  return true;
-}
+const zoApplication* gLevelApplication = nullptr;
 
-// Output files are named relative to the folder the runner was started in, which the media
-// fallback may leave before the script runs.
-void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof cwd)) return;
-  for (ReplayCommand& command : commands) {
-    if (replayOpWritesFile(command.op) && !command.text.empty() && command.text[0] != '/') {
-      command.text = std::string(cwd) + "/" + command.text;
-    }
+bool useReplayLevel(const std::string& name, const std::string& file, std::string& why) {
+  if (!gLevelApplication || !gLevelApplication->useLevel) {
+    why = "this program plays no levels of a player's";
+    return false;
   }
+  return gLevelApplication->useLevel(name, file, why);
 }
 
 }  // namespace
 
-int loadReplayScript(const char* path, const char* program, std::vector<ReplayCommand>& commands) {
-  std::string text;
-  if (!readScript(path, text)) {
-    std::fprintf(stderr, "%s: cannot read %s: %s\n", program, path, fileErrorText(errno));
-    return 2;
-  }
-  dropUnfinishedDemoLine(text);
+int openReplayScript(const char* path, const char* program, bool prefixChecks,
+                     const zoApplication& application, ReplayScriptFile& script) {
   std::string error;
-  if (!parseReplayScript(text, path, commands, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
+  const int refused = script.open(path, error);
+  if (refused != 0) {
+    const bool checker = error.rfind("cannot read ", 0) != 0;
+    if (checker && !prefixChecks) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+    } else {
+      std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    }
+    return refused;
   }
-  anchorOutputPaths(commands);
-  return 0;
+  gLevelApplication = &application;
+  if (!script.hasStartLevel()) return 0;
+  const ReplayCommand& level = script.startLevel();
+  std::string why;
+  if (useReplayLevel(level.text, level.data, why)) return 0;
+  std::fprintf(stderr, "%s: %s:%d: level %s: %s\n", program, path, level.line, level.text.c_str(),
+               why.c_str());
+  return 2;
 }
 
 int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& application,
@@ -85,6 +83,8 @@ int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& appl
   gReplayedApplication = &application;
   gReplayDumpHook = writeReplayDump;
   gReplayHashHook = application.stateHash;
+  gLevelApplication = &application;
+  gReplayLevelHook = useReplayLevel;
   // Play log stamps: the virtual time at which the sound enters the mix. In a key handler that
   // is one step past gTimeMs, which the pass updates only after its messages.
   gAudioLogClock = [] { return gPlatform->tickCount() - gStartStampMs; };
@@ -93,9 +93,8 @@ int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& appl
   runApplication(application);
 
   if (platform.commandsNotRun() > 0) {
-    std::fprintf(stderr,
-                 "ironflag-replay: the main loop ended before line %d; %zu commands not run\n",
-                 platform.firstLineNotRun(), platform.commandsNotRun());
+    std::fprintf(stderr, "%s: the main loop ended before line %d; %zu commands not run\n",
+                 platform.program(), platform.firstLineNotRun(), platform.commandsNotRun());
   }
   const int status = platform.runFailed() ? 1 : 0;
   gScriptedPlatform = nullptr;
@@ -104,11 +103,11 @@ int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& appl
 }
 
 int runReplay(const char* scriptPath, const zoApplication& application) {
-  std::vector<ReplayCommand> commands;
-  int refused = loadReplayScript(scriptPath, "ironflag-replay", commands);
+  // Owned for the run, not statics, whose destructors would run inside exit().
+  auto script = std::make_unique<ReplayScriptFile>();
+  int refused = openReplayScript(scriptPath, "ironflag-replay", false, application, *script);
   if (refused != 0) return refused;
   if (!enterGameFolder(executablePath())) return 1;
-  // Owned for the run, not a static, whose destructor would run inside exit().
-  auto platform = std::make_unique<ScriptedPlatform>(std::move(commands));
+  auto platform = std::make_unique<ScriptedPlatform>(*script);
   return runScriptedApplication(*platform, application, true);
 }

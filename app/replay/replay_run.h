@@ -4,14 +4,18 @@
 #include <vector>
 
 #include "app/replay/replay_script.h"
+#include "app/replay/replay_stream.h"
 
 struct zoApplication;
 class ScriptedPlatform;
 
-// Reads and checks the script at path; 0 when it holds commands, else the exit status after the
-// line that says why (program names the reader in it). A demo cut short loses its unfinished
-// last line. Output files are anchored to the working directory.
-int loadReplayScript(const char* path, const char* program, std::vector<ReplayCommand>& commands);
+// Opens and checks the script at path; 0 when it can run, else the exit status after the line
+// that says why (program names the reader in it; with prefixChecks, the checker's
+// "SCRIPT:LINE:" line starts with "PROGRAM: " too). A level the script carries before its first
+// pass is played from then on, through the application's reader and checks; one that cannot be
+// is refused the same way (status 2). A demo cut short loses its unfinished last line.
+int openReplayScript(const char* path, const char* program, bool prefixChecks,
+                     const zoApplication& application, ReplayScriptFile& script);
 
 // Runs the application on platform (the sound on the loopback device when asked) and returns
 // the exit status: 1 when the run failed or a check found another state.

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/platform/keycodes.h"
+#include "base/base64.h"
 
 // ---------------------------------------------------------------------------------------------
 // Tokens and numbers
@@ -128,6 +129,8 @@ const CommandShape kShapes[] = {
     {"mousedown", ReplayOp::MouseDown, 3, "left|right X Y", "press a mouse button at X, Y"},
     {"mouseup", ReplayOp::MouseUp, 3, "left|right X Y", "release it"},
     {"resize", ReplayOp::Resize, 2, "W H", "the client area becomes W x H"},
+    {"size", ReplayOp::Size, 2, "W H",
+     "the program's next own window change gives W x H (demos; see the README)"},
     {"close", ReplayOp::Close, 0, "", "ask the window to close"},
     {"screenshot", ReplayOp::Screenshot, 1, "FILE", "write the last frame as a PPM picture"},
     {"dump", ReplayOp::Dump, 1, "FILE", "write the program's state as one JSON object"},
@@ -135,6 +138,8 @@ const CommandShape kShapes[] = {
      "from this pass on, write everything mixed to FILE as a WAV"},
     {"checkhash", ReplayOp::CheckHash, 1, "HEX",
      "end with status 1 unless the whole state's hash is HEX"},
+    {"level", ReplayOp::Level, -1, "NAME", "play the level the leveldata lines below carry"},
+    {"leveldata", ReplayOp::LevelData, 1, "BASE64", "a piece of that level's file, as base64"},
 };
 
 class LineChecker {
@@ -233,6 +238,7 @@ bool checkArguments(const std::vector<std::string>& tokens, ReplayCommand& comma
              check.number(2, -REPLAY_MAX_COORDINATE - 1, REPLAY_MAX_COORDINATE, command.a) &&
              check.number(3, -REPLAY_MAX_COORDINATE - 1, REPLAY_MAX_COORDINATE, command.b);
     case ReplayOp::Resize:
+    case ReplayOp::Size:
       return check.number(1, 0, REPLAY_MAX_CLIENT_SIDE, command.a) &&
              check.number(2, 0, REPLAY_MAX_CLIENT_SIDE, command.b);
     case ReplayOp::Screenshot:
@@ -242,8 +248,15 @@ bool checkArguments(const std::vector<std::string>& tokens, ReplayCommand& comma
       return true;
     case ReplayOp::CheckHash:
       return check.hash(1);
+    case ReplayOp::LevelData:
+      if (!decodeBase64(tokens[1], command.data)) {
+        what = "leveldata: '" + tokens[1].substr(0, 16) + "...' is not base64";
+        return false;
+      }
+      return true;
     case ReplayOp::Close:
     case ReplayOp::Type:
+    case ReplayOp::Level:
       return true;
   }
   return true;
@@ -255,14 +268,23 @@ bool checkLine(const std::string& raw, ReplayCommand& command, bool& has, std::s
   has = false;
   size_t start = 0;
   while (start < raw.size() && isBlank(raw[start])) ++start;
-  // type takes the rest of the line after one blank as it stands, '#' included.
-  if (raw.compare(start, 4, "type") == 0 && (raw.size() == start + 4 || isBlank(raw[start + 4]))) {
-    if (raw.size() == start + 4) {
-      what = "type: missing text";
+  // type and level take the rest of the line after one blank as it stands, '#' included.
+  for (const CommandShape& shape : kShapes) {
+    if (shape.arguments >= 0) continue;
+    const size_t length = std::strlen(shape.name);
+    if (raw.compare(start, length, shape.name) != 0 ||
+        (raw.size() != start + length && !isBlank(raw[start + length]))) {
+      continue;
+    }
+    // type may type nothing; a level needs a name.
+    if (raw.size() == start + length ||
+        (shape.op == ReplayOp::Level && raw.size() == start + length + 1)) {
+      what =
+          std::string(shape.name) + ": missing " + (shape.op == ReplayOp::Type ? "text" : "name");
       return false;
     }
-    command.op = ReplayOp::Type;
-    command.text = raw.substr(start + 5);
+    command.op = shape.op;
+    command.text = raw.substr(start + length + 1);
     has = true;
     return true;
   }
@@ -293,31 +315,69 @@ bool checkLine(const std::string& raw, ReplayCommand& command, bool& has, std::s
 
 }  // namespace
 
+bool checkReplayLine(const std::string& raw, int lineNumber, const char* scriptName,
+                     ReplayCommand& command, bool& has, std::string& error) {
+  std::string line = raw;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  command = ReplayCommand();
+  command.line = lineNumber;
+  has = false;
+  std::string what;
+  if (line.find('\0') != std::string::npos) {
+    what = "NUL byte in line";
+  } else if (checkLine(line, command, has, what)) {
+    return true;
+  }
+  error = std::string(scriptName) + ":" + std::to_string(lineNumber) + ": " + what;
+  return false;
+}
+
+bool ReplayLevelLines::take(ReplayCommand& command, std::vector<ReplayCommand>& commands,
+                            const char* scriptName, bool& keep, std::string& error) {
+  keep = true;
+  auto failAt = [&](const std::string& what) {
+    error = std::string(scriptName) + ":" + std::to_string(command.line) + ": " + what;
+    return false;
+  };
+  if (command.op == ReplayOp::Level) {
+    inLevel_ = true;
+    levelBytes_ = 0;
+    return true;
+  }
+  if (command.op != ReplayOp::LevelData) {
+    inLevel_ = false;
+    return true;
+  }
+  if (!inLevel_ || commands.empty() || commands.back().op != ReplayOp::Level) {
+    return failAt("leveldata: no level line before it");
+  }
+  levelBytes_ += command.data.size();
+  if (levelBytes_ > REPLAY_MAX_LEVEL_BYTES) return failAt("level: more than 1 MiB of data");
+  commands.back().data += command.data;
+  keep = false;
+  return true;
+}
+
 bool parseReplayScript(const std::string& text, const char* scriptName,
                        std::vector<ReplayCommand>& commands, std::string& error) {
   commands.clear();
+  ReplayLevelLines levels;
   size_t begin = 0;
   int lineNumber = 0;
   while (begin < text.size()) {
     size_t end = text.find('\n', begin);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(begin, end - begin);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    begin = end + 1;
     ++lineNumber;
-    if (line.find('\0') != std::string::npos) {
-      error = std::string(scriptName) + ":" + std::to_string(lineNumber) + ": NUL byte in line";
-      return false;
-    }
     ReplayCommand command;
-    command.line = lineNumber;
-    bool has = false;
-    std::string what;
-    if (!checkLine(line, command, has, what)) {
-      error = std::string(scriptName) + ":" + std::to_string(lineNumber) + ": " + what;
+    bool has = false, keep = true;
+    if (!checkReplayLine(text.substr(begin, end - begin), lineNumber, scriptName, command, has,
+                         error)) {
       return false;
     }
-    if (has) commands.push_back(command);
+    begin = end + 1;
+    if (!has) continue;
+    if (!levels.take(command, commands, scriptName, keep, error)) return false;
+    if (keep) commands.push_back(std::move(command));
   }
   return true;
 }

@@ -14,6 +14,8 @@ constexpr int REPLAY_MAX_RUN_MS = 100000000;  // for one run command
 constexpr int REPLAY_MAX_KEY_CODE = 0xFFFF;   // key codes travel in a 16-bit word
 constexpr int REPLAY_MAX_COORDINATE = 32767;  // mouse coordinates travel as signed 16 bits
 constexpr int REPLAY_MAX_CLIENT_SIDE = 16384;
+constexpr size_t REPLAY_MAX_LEVEL_BYTES = 1 << 20;  // a level file a script carries
+constexpr size_t REPLAY_MAX_LINE_BYTES = 4 << 20;   // a line of a script read as it runs
 
 enum class ReplayOp {
   Step,        // a = ms
@@ -28,11 +30,14 @@ enum class ReplayOp {
   MouseDown,   // a, b = x, y; right = which button
   MouseUp,     // a, b = x, y; right = which button
   Resize,      // a, b = client width, height
+  Size,        // a, b = client width, height the program is told next
   Close,       //
   Screenshot,  // text = file
   Dump,        // text = file
   Record,      // text = file
   CheckHash,   // hash = the expected hash of the whole state
+  Level,       // text = the level's name; data = its file, from the leveldata lines after it
+  LevelData,   // data = bytes of the level file (merged into the level command before it)
 };
 
 // Commands whose argument names a file the run writes.
@@ -48,6 +53,28 @@ struct ReplayCommand {
   bool right = false;
   uint64_t hash = 0;
   std::string text;
+  std::string data;
+};
+
+// Checks one line (without its end) of script scriptName. False with error set as
+// "SCRIPT:LINE: what is wrong" when it is malformed; otherwise has tells whether the line
+// holds a command (blank and comment lines hold none). Lines of a level's data are checked here
+// one by one; ReplayLevelLines checks that they follow a level line.
+bool checkReplayLine(const std::string& line, int lineNumber, const char* scriptName,
+                     ReplayCommand& command, bool& has, std::string& error);
+
+// Joins the leveldata lines to the level line before them, in the order a script gives them.
+class ReplayLevelLines {
+ public:
+  // Takes the next command: false with error ("SCRIPT:LINE: ...") when it is leveldata with
+  // no level before it, or a level grows beyond REPLAY_MAX_LEVEL_BYTES; keep is false when the
+  // command was merged into the level before it (in commands).
+  bool take(ReplayCommand& command, std::vector<ReplayCommand>& commands, const char* scriptName,
+            bool& keep, std::string& error);
+
+ private:
+  bool inLevel_ = false;
+  size_t levelBytes_ = 0;
 };
 
 // Checks the whole script. On success fills commands and returns true; otherwise leaves error as

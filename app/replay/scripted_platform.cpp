@@ -20,13 +20,23 @@
 
 void (*gReplayDumpHook)(FILE* out) = nullptr;
 uint64_t (*gReplayHashHook)() = nullptr;
+bool (*gReplayLevelHook)(const std::string&, const std::string&, std::string&) = nullptr;
 ScriptedPlatform* gScriptedPlatform = nullptr;
 
 // Real input and close requests never reach a scripted run, so an interrupt (Ctrl-C) must end the
 // process the ordinary way rather than become a close request that would be ignored.
-ScriptedPlatform::ScriptedPlatform(std::vector<ReplayCommand> commands)
-    : commands_(std::move(commands)) {
+ScriptedPlatform::ScriptedPlatform(ReplayScriptFile& script) : script_(script) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  readAhead();
+  findStartSize();
+}
+
+void ScriptedPlatform::readAhead() {
+  if (next_ < commands_.size()) return;
+  commandsBefore_ += commands_.size();
+  commands_.clear();
+  next_ = 0;
+  script_.readUntilPass(commands_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -46,6 +56,7 @@ uint32_t ScriptedPlatform::timeGetTime() {
 // sources as they stand at the new time.
 void ScriptedPlatform::sleep(uint32_t) {
   clock_ += step_;
+  elapsedMs_ += step_;
   ++passes_;
   renderLoopback(step_);
   continueScript(true);
@@ -61,6 +72,11 @@ void ScriptedPlatform::destroyWindow(WindowHandle window) {
 // is queued once and passes go on until the main loop ends).
 void ScriptedPlatform::continueScript(bool passEnded) {
   if (passEnded && passesLeft_ > 0) --passesLeft_;
+  runCommandsUntilPass();
+  reportDroppedInput();
+}
+
+void ScriptedPlatform::runCommandsUntilPass() {
   for (;;) {
     if (ended_) return;
     if (passesLeft_ > 0) return;
@@ -81,36 +97,49 @@ void ScriptedPlatform::continueScript(bool passEnded) {
       return;
     }
     const ReplayCommand& command = commands_[next_++];
+    int droppedBefore = droppedInput_;
     execute(command);
-    reportDroppedInput(command.line);
+    if (droppedInput_ > droppedBefore && firstDroppedLine_ == 0) firstDroppedLine_ = command.line;
+    // The commands after a pass are read before it runs: a screenshot due after it looks ahead.
+    readAhead();
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Commands
 // ---------------------------------------------------------------------------------------------
+// Scripted input counts as the world's: the size lines are placed among it.
 void ScriptedPlatform::queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   PlatformMessage queued;
   queued.window = window();
   queued.message = message;
   queued.wParam = wParam;
   queued.lParam = lParam;
-  if (!queueMessage(queued)) ++droppedInput_;
+  if (queueMessage(queued, true)) {
+    ++queuedInput_;
+  } else {
+    ++droppedInput_;
+  }
 }
 
 bool ScriptedPlatform::queueCloseRequest() {
   PlatformMessage close;
   close.window = window();
   close.message = WM_CLOSE;
-  return queueMessage(close);
+  if (!queueMessage(close, true)) return false;
+  ++queuedInput_;
+  return true;
 }
 
-// One line per command, however much of its input the full queue turned away.
-void ScriptedPlatform::reportDroppedInput(int line) {
+// One line per pass, however much of its input the full queue turned away, naming the first
+// line that lost some.
+void ScriptedPlatform::reportDroppedInput() {
   if (droppedInput_ == 0) return;
-  fail(line, "message queue full, " + std::to_string(droppedInput_) +
-                 (droppedInput_ == 1 ? " input message" : " input messages") + " dropped");
+  fail(firstDroppedLine_, "message queue full, " + std::to_string(droppedInput_) +
+                              (droppedInput_ == 1 ? " input message" : " input messages") +
+                              " dropped");
   droppedInput_ = 0;
+  firstDroppedLine_ = 0;
 }
 
 void ScriptedPlatform::queueMouse(uint32_t message, int x, int y) {
@@ -129,8 +158,10 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
       return true;
     case ReplayOp::Pass:
       passesLeft_ = command.a;
+      passLine_ = command.line;
       return false;
     case ReplayOp::Run:
+      passLine_ = command.line;
       running_ = true;
       runStart_ = clock_;
       runMs_ = static_cast<uint32_t>(command.a);
@@ -164,6 +195,14 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
     case ReplayOp::Resize:
       resizeClient(command.a, command.b);
       return true;
+    case ReplayOp::Size:
+      if (commandsTaken() - 1 != startSizeCommand_) promiseSize(command.a, command.b);
+      return true;
+    case ReplayOp::Level:
+      playLevel(command);
+      return true;
+    case ReplayOp::LevelData:  // joined to its level line by the reader
+      return true;
     case ReplayOp::Close:
       queueInput(WM_CLOSE, 0, 0);
       return true;
@@ -196,14 +235,92 @@ void ScriptedPlatform::endRun() {
 void ScriptedPlatform::checkHash(uint64_t expected) {
   uint64_t actual = gReplayHashHook ? gReplayHashHook() : 0;
   if (actual == expected) return;
-  std::fprintf(stderr, "demo diverges at pass %u (%u s)\n", passes_, gTimeMs / 1000);
+  std::fprintf(stderr, "%s%sdemo diverges at pass %u (%u s)\n", prefixDivergence_ ? program_ : "",
+               prefixDivergence_ ? ": " : "", passes_, gTimeMs / 1000);
   runFailed_ = true;
   endRun();
 }
 
 void ScriptedPlatform::fail(int line, const std::string& what) {
-  std::fprintf(stderr, "ironflag-replay: line %d: %s\n", line, what.c_str());
+  std::fprintf(stderr, "%s: line %d: %s\n", program_, line, what.c_str());
   runFailed_ = true;
+}
+
+// The level before the first pass was played before start-up, by the runner.
+void ScriptedPlatform::playLevel(const ReplayCommand& command) {
+  if (commandsTaken() - 1 == script_.startLevelCommand()) return;
+  std::string why = "levels cannot be played here";
+  if (gReplayLevelHook && gReplayLevelHook(command.text, command.data, why)) return;
+  fail(command.line, "level " + command.text + ": " + why);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sizes from the script
+// ---------------------------------------------------------------------------------------------
+// The size line before the first pass is the size the program has when its main loop starts:
+// every change it makes to its window during start-up reports it.
+void ScriptedPlatform::findStartSize() {
+  sizesFromScript_ = script_.hasSizes();
+  startSizeCommand_ = script_.startSizeCommand();
+  if (startSizeCommand_ < commands_.size()) {
+    startWidth_ = commands_[startSizeCommand_].a;
+    startHeight_ = commands_[startSizeCommand_].b;
+  } else {
+    startSizeCommand_ = SIZE_MAX;
+  }
+}
+
+void ScriptedPlatform::promiseSize(int width, int height) {
+  if (promisedCount_ == PROMISED_SIZE_CAPACITY) deliverPromisedSize();  // the oldest at once
+  int at = (promisedHead_ + promisedCount_) % PROMISED_SIZE_CAPACITY;
+  promised_[at] = {queuedInput_, width, height};
+  ++promisedCount_;
+}
+
+bool ScriptedPlatform::promiseDue() const {
+  return promisedCount_ > 0 && promised_[promisedHead_].afterInput <= takenInput_;
+}
+
+void ScriptedPlatform::deliverPromisedSize() {
+  PromisedSize size = promised_[promisedHead_];
+  promisedHead_ = (promisedHead_ + 1) % PROMISED_SIZE_CAPACITY;
+  --promisedCount_;
+  fitRealWindow(size.width, size.height);
+  deliverSizeNow(size.width, size.height, size.height == 0 ? SIZE_MINIMIZED : SIZE_RESTORED);
+}
+
+// What this screen made of the change is not what the game is told: the promised size is. The
+// real window follows it where it can (outside full screen), so that the picture fits.
+void ScriptedPlatform::ownSizeChange(int width, int height, uintptr_t kind) {
+  if (!sizesFromScript_) {
+    SdlPlatform::ownSizeChange(width, height, kind);
+    return;
+  }
+  if (!started_) {
+    if (startSizeCommand_ == SIZE_MAX) {
+      SdlPlatform::ownSizeChange(width, height, kind);
+      return;
+    }
+    // Told every time (the window's opening resets the client size it assumes in between),
+    // but not again from inside the handlers it reaches.
+    if (tellingStartSize_) return;
+    tellingStartSize_ = true;
+    fitRealWindow(startWidth_, startHeight_);
+    forgetDeliveredSize();
+    deliverSizeNow(startWidth_, startHeight_, startHeight_ == 0 ? SIZE_MINIMIZED : SIZE_RESTORED);
+    tellingStartSize_ = false;
+    return;
+  }
+  if (promiseDue()) deliverPromisedSize();
+}
+
+// A promised size that no own change took before the next input is the window manager's, and
+// arrives in its place among the input.
+bool ScriptedPlatform::peekMessage(PlatformMessage& message) {
+  while (promiseDue()) deliverPromisedSize();
+  if (!SdlPlatform::peekMessage(message)) return false;
+  if (lastMessageFromOutside()) ++takenInput_;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -221,7 +338,9 @@ bool ScriptedPlatform::screenshotDueAfterThisPass() const {
     if (op == ReplayOp::Screenshot) return true;
     if (op == ReplayOp::Pass || op == ReplayOp::Run) return false;
   }
-  return false;
+  // A piece of the script cut before its pass: what comes next is not known yet.
+  return !commands_.empty() && commands_.back().op != ReplayOp::Pass &&
+         commands_.back().op != ReplayOp::Run && commandsTaken() < script_.commandCount();
 }
 
 void ScriptedPlatform::captureBackBuffer() {

@@ -14,6 +14,7 @@
 
 #include "app/platform/sdl_platform.h"
 #include "app/replay/replay_script.h"
+#include "app/replay/replay_stream.h"
 
 constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 
@@ -21,10 +22,14 @@ constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 extern void (*gReplayDumpHook)(FILE* out);
 // The hash of the whole state that checkhash compares; null compares 0. Set by the runner.
 extern uint64_t (*gReplayHashHook)();
+// Plays a level a script carries from now on; false with the reason when it cannot be played.
+// Null: a script's level lines are refused as they run. Set by the runner.
+extern bool (*gReplayLevelHook)(const std::string& name, const std::string& file, std::string& why);
 
 class ScriptedPlatform : public SdlPlatform {
  public:
-  explicit ScriptedPlatform(std::vector<ReplayCommand> commands);
+  // Runs the checked script, read as it runs.
+  explicit ScriptedPlatform(ReplayScriptFile& script);
 
   uint32_t tickCount() override { return clock_; }
   uint32_t timeGetTime() override;
@@ -33,6 +38,8 @@ class ScriptedPlatform : public SdlPlatform {
   void destroyWindow(WindowHandle window) override;
   // The virtual clock paces a scripted run; waiting for the display would only slow it.
   bool setSwapInterval(int) override { return true; }
+
+  bool peekMessage(PlatformMessage& message) override;
 
   void setCapture(WindowHandle window) override;
   void releaseCapture() override;
@@ -45,30 +52,50 @@ class ScriptedPlatform : public SdlPlatform {
   // A run that ended itself (a divergence, or a viewer who stopped watching) leaves none.
   size_t commandsNotRun() const {
     if (ended_) return 0;
-    return commands_.size() - next_ + (cutShort() ? 1 : 0);
+    return script_.commandCount() - commandsTaken() + (cutShort() ? 1 : 0);
   }
   int firstLineNotRun() const {
-    if (cutShort()) return commands_[next_ - 1].line;
+    if (cutShort()) return passLine_;
     return next_ < commands_.size() ? commands_[next_].line : 0;
   }
+  // The lines the runner prints are "PROGRAM: ..."; a divergence is told with that prefix only
+  // when asked (ironflag-replay tells it bare).
+  void reportAs(const char* program, bool prefixDivergence) {
+    program_ = program;
+    prefixDivergence_ = prefixDivergence;
+  }
+  const char* program() const { return program_; }
+  // The virtual time the whole script runs for, and how far it has run.
+  uint64_t scriptMs() const { return script_.totalMs(); }
+  uint64_t elapsedMs() const { return elapsedMs_; }
   // A screenshot or dump file could not be written, scripted input did not fit the queue, or a
   // checkhash found another state.
   bool runFailed() const { return runFailed_; }
 
  protected:
   bool takesRealInput() const override { return false; }
+  // A script with size lines (a demo) gives the program every size it sees: the window
+  // manager's are not taken, and the program's own changes report the sizes the lines promise.
+  bool takesRealSizes() const override { return !sizesFromScript_; }
+  void ownSizeChange(int width, int height, uintptr_t kind) override;
   // Runs no more of the script and asks the main loop to end after its next pass.
   void endRun();
+  bool runEnded() const { return ended_; }
 
  private:
   bool cutShort() const { return passesLeft_ > 0 || running_; }
 
  private:
   void continueScript(bool passEnded);
+  void runCommandsUntilPass();
+  // The commands up to the next pass are at hand from next_ on, unless the script has ended.
+  void readAhead();
+  size_t commandsTaken() const { return commandsBefore_ + next_; }
+  void playLevel(const ReplayCommand& command);
   bool execute(const ReplayCommand& command);  // false when the command runs passes
   void queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
   bool queueCloseRequest();
-  void reportDroppedInput(int line);
+  void reportDroppedInput();
   void queueMouse(uint32_t message, int x, int y);
   bool screenshotDueAfterThisPass() const;
   void captureBackBuffer();
@@ -80,9 +107,35 @@ class ScriptedPlatform : public SdlPlatform {
   void startRecording(const std::string& path);
   void finishRecording();
   void checkHash(uint64_t expected);
+  void findStartSize();
+  void promiseSize(int width, int height);
+  bool promiseDue() const;
+  void deliverPromisedSize();
 
-  std::vector<ReplayCommand> commands_;
+  // A size line's promise: delivered at the first own change of the window after the input
+  // queued before it has been taken, or before the next input is taken when none comes.
+  struct PromisedSize {
+    uint32_t afterInput;
+    int width, height;
+  };
+  static constexpr int PROMISED_SIZE_CAPACITY = 256;
+
+  bool sizesFromScript_ = false;
+  size_t startSizeCommand_ = 0;  // the size line before the first pass, if any
+  int startWidth_ = 0, startHeight_ = 0;
+  bool tellingStartSize_ = false;
+  PromisedSize promised_[PROMISED_SIZE_CAPACITY];
+  int promisedHead_ = 0, promisedCount_ = 0;
+  uint32_t queuedInput_ = 0;  // scripted input messages queued so far
+  uint32_t takenInput_ = 0;   // and taken by the main loop
+  ReplayScriptFile& script_;
+  std::vector<ReplayCommand> commands_;  // the piece of the script at hand
   size_t next_ = 0;
+  size_t commandsBefore_ = 0;  // commands of the pieces before it
+  int passLine_ = 0;           // of the pass or run command under way
+  uint64_t elapsedMs_ = 0;
+  const char* program_ = "ironflag-replay";
+  bool prefixDivergence_ = false;
   uint32_t clock_ = REPLAY_CLOCK_START_MS;
   uint32_t step_ = REPLAY_DEFAULT_STEP_MS;
   uint32_t passes_ = 0;
@@ -93,7 +146,8 @@ class ScriptedPlatform : public SdlPlatform {
   uint32_t runMs_ = 0;
   bool closeQueued_ = false;
   bool quitQueued_ = false;  // the close request was turned down: the run is ended
-  int droppedInput_ = 0;     // input messages of the current command the full queue turned away
+  int droppedInput_ = 0;     // input messages of this pass's commands the full queue turned away
+  int firstDroppedLine_ = 0;
   bool ended_ = false;
   bool runFailed_ = false;
   int recordLine_ = 0;  // of the record command whose file is open; 0 when none is

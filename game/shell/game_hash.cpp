@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/main_loop.h"
+#include "app/volume.h"
 #include "base/json_writer.h"
 #include "game/world/bullet.h"
 #include "game/world/game_frame.h"
@@ -87,6 +89,16 @@ void addList(StateHasher& h, const kaObjectList& list) {
   for (int i = 0; i < list.count; ++i) addObject(h, *list[i]);
 }
 
+// The clocks every timer compares with, and what the volume line's timer shows: a clock that
+// drifts shows at the next check, not only once a timer it moves has fired.
+void addClocks(StateHasher& h) {
+  h.add(gTimeMs);
+  h.add(gFrameMs);
+  h.add(volumeLevel());
+  h.add(volumeMuted());
+  h.add(volumeLineShown());
+}
+
 void addPlayState(StateHasher& h) {
   h.add(gScreen);
   h.add(gPlayState);
@@ -129,6 +141,7 @@ void addToolkit(StateHasher& h) {
 
 uint64_t gameStateHash() {
   StateHasher h;
+  addClocks(h);
   addPlayState(h);
   addList(h, gObjects);
   addList(h, gEffects);

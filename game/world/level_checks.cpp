@@ -12,6 +12,7 @@
 #include "game/world/level_checks.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdarg>
 #include <cstdio>
 #include <set>
@@ -574,9 +575,24 @@ void checkLevel(const kaLevelPicture& picture, kaLevelReport& report) {
   checkStartPlaces(picture, report);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Reading for play
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+bool playablePicture(const std::string& prefix, const kaLevelPicture& picture, kaLevelData& out,
+                     std::string& message) {
+  static kaLevelReport report;  // large: kept out of the stack
+  checkLevel(picture, report);
+  message.clear();
+  const int lines = report.count < MAX_LEVEL_PROBLEMS ? report.count : MAX_LEVEL_PROBLEMS;
+  for (int i = 0; i < lines; ++i) message += prefix + report.problems[i].text + "\n";
+  if (report.count > 0) return false;
+  levelDataFromPicture(picture, out);
+  return true;
+}
+
+}  // namespace
+
 bool readPlayableLevel(const char* program, const char* path, kaLevelData& out,
                        std::string& message) {
   const std::string prefix = std::string(program) + ": " + path + ": ";
@@ -586,12 +602,22 @@ bool readPlayableLevel(const char* program, const char* path, kaLevelData& out,
     message = prefix + error.text + "\n";
     return false;
   }
-  static kaLevelReport report;  // large: kept out of the stack
-  checkLevel(picture, report);
-  message.clear();
-  const int lines = report.count < MAX_LEVEL_PROBLEMS ? report.count : MAX_LEVEL_PROBLEMS;
-  for (int i = 0; i < lines; ++i) message += prefix + report.problems[i].text + "\n";
-  if (report.count > 0) return false;
-  levelDataFromPicture(picture, out);
-  return true;
+  return playablePicture(prefix, picture, out, message);
+}
+
+const char* levelFileName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+bool decodePlayableLevel(const char* program, const char* name, const uint8_t* bytes, size_t size,
+                         kaLevelData& out, std::string& message) {
+  const std::string prefix = std::string(program) + ": " + name + ": ";
+  kaLevelPicture picture;
+  kaLevelError error;
+  if (!decodeLevelBmp(bytes, size, picture, error)) {
+    message = prefix + error.text + "\n";
+    return false;
+  }
+  return playablePicture(prefix, picture, out, message);
 }

@@ -85,3 +85,9 @@ void checkLevel(const kaLevelPicture& picture, kaLevelReport& report);
 // lines to print, each "PROGRAM: PATH: reason" (the reader's reason, or every failed check).
 bool readPlayableLevel(const char* program, const char* path, kaLevelData& out,
                        std::string& message);
+// The name a level file goes by: its path without the folders.
+const char* levelFileName(const char* path);
+// The same as readPlayableLevel for a level file's bytes (a level a demo carries), named in the
+// lines as NAME.
+bool decodePlayableLevel(const char* program, const char* name, const uint8_t* bytes, size_t size,
+                         kaLevelData& out, std::string& message);

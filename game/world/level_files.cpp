@@ -104,7 +104,7 @@ bool playPlayerLevel(const char* program, const char* name, std::string& message
   }
   static kaLevelData level;  // large: kept out of the stack
   if (!readPlayableLevel(program, path.c_str(), level, message)) return false;
-  setCustomLevel(level);
+  setCustomLevel(level, levelFileName(path.c_str()));
   gPlayerLevelPath = path;
   return true;
 }

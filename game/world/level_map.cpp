@@ -93,6 +93,8 @@ namespace {
 kaLevelData gLevelData;  // large: kept out of the stack
 kaLevelData gCustomLevel;
 bool gCustomLevelSet = false;
+char gCustomLevelName[256] = "";
+uint32_t gCustomLevelGeneration = 0;
 
 uint8_t gLevelFile[LEVEL_FILE_BYTES];
 
@@ -121,9 +123,23 @@ long readLevelFile(int n) {
 
 }  // namespace
 
-void setCustomLevel(const kaLevelData& level) {
+void setCustomLevel(const kaLevelData& level, const char* name) {
   gCustomLevel = level;
   gCustomLevelSet = true;
+  std::snprintf(gCustomLevelName, sizeof gCustomLevelName, "%s", name ? name : "");
+  ++gCustomLevelGeneration;
+}
+
+const kaLevelData& customLevel() {
+  return gCustomLevel;
+}
+
+const char* customLevelName() {
+  return gCustomLevelName;
+}
+
+uint32_t customLevelGeneration() {
+  return gCustomLevelGeneration;
 }
 
 bool customLevelSet() {

@@ -45,8 +45,15 @@ void resetLevelMap(kaLevelData& out);
 void loadLevelMap(int n);
 // A player's level (ironflag --level), played instead of the shipped levels from then on: it is
 // the whole game, so clearing its last stage is the victory.
-void setCustomLevel(const kaLevelData& level);
+// name (the file's name, or what the player chose it by) is kept with it, for the demos that
+// carry the level.
+void setCustomLevel(const kaLevelData& level, const char* name = "");
 bool customLevelSet();
+// The player's level set last and its name; customLevelGeneration changes with every
+// setCustomLevel (0 before the first).
+const kaLevelData& customLevel();
+const char* customLevelName();
+uint32_t customLevelGeneration();
 int cellCode(int x, int y);  // outside the grid: CELL_SOLID
 bool strikeCell(int x, int y);
 void setCell(int x, int y, uint8_t value);

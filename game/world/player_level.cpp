@@ -72,6 +72,19 @@ void levelDataFromPicture(const kaLevelPicture& picture, kaLevelData& out) {
   }
 }
 
+void levelPictureFromData(const kaLevelData& level, kaLevelPicture& out) {
+  for (int i = 0; i < MAP_CELLS; ++i) {
+    const uint8_t code = level.cells[i] & CELL_CODE_MASK;
+    out.tiles[i] = code == CELL_BRICK ? TILE_BRICK : code == CELL_SOLID ? TILE_SOLID : TILE_OPEN;
+  }
+  for (int i = 0; i < level.generatorCount && i < MAP_CELLS; ++i) {
+    const int x = level.generators[i].x, y = level.generators[i].y;
+    if (x >= 0 && x < MAP_COLUMNS && y >= 0 && y < MAP_ROWS) {
+      out.tiles[pictureIndex(x, y)] = TILE_GENERATOR;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading a player's BMP
 // ---------------------------------------------------------------------------------------------

@@ -38,6 +38,8 @@ inline int pictureIndex(int x, int y) {
 void resetLevelPicture(kaLevelPicture& picture);
 // The cells and generators the game plays from a picture, as the shipped reader builds them.
 void levelDataFromPicture(const kaLevelPicture& picture, kaLevelData& out);
+// The picture back from what levelDataFromPicture built: the same tiles.
+void levelPictureFromData(const kaLevelData& level, kaLevelPicture& out);
 
 // Why a file is refused: one line without its end, naming the reason (the caller adds the file).
 struct kaLevelError {

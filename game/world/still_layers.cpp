@@ -126,6 +126,8 @@ bool makeRoom(int width, int height) {
 
 void takeCopy(const LayerInputs& in) {
   flushBatch();
+  // A frame drawn under a scissor (a demo viewer that drops it) does not hold all its layers.
+  if (glIsEnabled(GL_SCISSOR_TEST)) return;
   const GLint* v = in.viewport;
   if (!makeRoom(v[2], v[3])) return;
   glBindTexture(GL_TEXTURE_2D, gCopy.texture);

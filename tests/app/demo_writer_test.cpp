@@ -3,6 +3,9 @@
 #include "app/replay/demo.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "app/platform/keycodes.h"
+#include "app/replay/demo_viewer.h"
 #include "app/replay/replay_script.h"
 
 namespace {
@@ -183,6 +187,52 @@ TEST_F(DemoWriterTest, AFolderThatCannotBeWrittenIsNamed) {
   EXPECT_EQ(error, "cannot write " + folder +
                        "/missing/game.demo: cannot create a file beside it: No such file or "
                        "directory");
+}
+
+// A disk that fills while the game is recorded (here: a file size limit, which fails writes as
+// a full disk does) is told at once on one line, not again at the end; the writer takes every
+// later pass without a word, and the earlier demo of that name is left as it was.
+TEST_F(DemoWriterTest, AFullDiskIsToldOnceAndTheGameGoesOn) {
+  {
+    std::ofstream earlier(path);
+    earlier << "an earlier demo\n";
+  }
+  const std::string errPath = folder + "/stderr.txt";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!std::freopen(errPath.c_str(), "w", stderr)) _exit(3);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    DemoWriter writer;
+    std::string error;
+    if (!writer.open(path, "1", "today", error)) _exit(4);
+    for (uint32_t i = 0; i < 5000; ++i) {
+      writer.message(makeMessage(WM_MOUSEMOVE, 0, packWords(static_cast<int>(i % 600), 7)));
+      writer.endPass(10 + i % 3, i * 11, testHash);
+    }
+    const bool finished = writer.finish(testHash, error);
+    _exit(!finished && error.empty() ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string said = readText(errPath);
+  EXPECT_EQ(said.rfind("ironflag: cannot write " + path + ": ", 0), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  EXPECT_NE(said.find("), the game goes on\n"), std::string::npos) << said;
+  EXPECT_EQ(readText(path), "an earlier demo\n");
+  std::remove(errPath.c_str());
+}
+
+// The viewer's corner: time played and the whole length, hours only when there are any, the
+// speed above x1 and the pause.
+TEST(DemoViewer, TheCornerSaysWhereThePlaybackIs) {
+  EXPECT_EQ(demoCornerText(0, 37999, 1, false), "0:00 / 0:37");
+  EXPECT_EQ(demoCornerText(65000, 180000, 4, false), "1:05 / 3:00  x4");
+  EXPECT_EQ(demoCornerText(3599999, 10800000, 1, true), "59:59 / 3:00:00  paused");
+  EXPECT_EQ(demoCornerText(3723000, 10800000, 8, true), "1:02:03 / 3:00:00  x8  paused");
 }
 
 }  // namespace

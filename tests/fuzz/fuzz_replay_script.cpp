@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/replay/replay_script.h"
+#include "base/base64.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
@@ -48,8 +49,17 @@ void checkCommand(const ReplayCommand& c) {
       FUZZ_CHECK(inRange(c.b, coordinateLow, REPLAY_MAX_COORDINATE));
       break;
     case ReplayOp::Resize:
+    case ReplayOp::Size:
       FUZZ_CHECK(inRange(c.a, 0, REPLAY_MAX_CLIENT_SIDE));
       FUZZ_CHECK(inRange(c.b, 0, REPLAY_MAX_CLIENT_SIDE));
+      break;
+    case ReplayOp::Level:
+      FUZZ_CHECK(!c.text.empty());
+      FUZZ_CHECK(c.text.find_first_of(std::string("\n\0", 2)) == std::string::npos);
+      FUZZ_CHECK(c.data.size() <= REPLAY_MAX_LEVEL_BYTES);
+      break;
+    case ReplayOp::LevelData:  // always joined to its level
+      FUZZ_CHECK(false);
       break;
     case ReplayOp::Screenshot:
     case ReplayOp::Dump:
@@ -101,6 +111,12 @@ std::string commandLine(const ReplayCommand& c) {
       return "mouseup " + std::string(button) + pair();
     case ReplayOp::Resize:
       return "resize " + pair();
+    case ReplayOp::Size:
+      return "size " + pair();
+    case ReplayOp::Level:
+      return "level " + c.text + (c.data.empty() ? "" : "\r\nleveldata " + encodeBase64(c.data));
+    case ReplayOp::LevelData:
+      return "";
     case ReplayOp::Close:
       return "close";
     case ReplayOp::Screenshot:
@@ -117,7 +133,7 @@ std::string commandLine(const ReplayCommand& c) {
 
 bool sameCommand(const ReplayCommand& x, const ReplayCommand& y) {
   return x.op == y.op && x.a == y.a && x.b == y.b && x.right == y.right && x.hash == y.hash &&
-         x.text == y.text;
+         x.text == y.text && x.data == y.data;
 }
 
 void checkValid(const std::string& text, const std::vector<ReplayCommand>& commands) {

@@ -1,8 +1,8 @@
-// Demos of the real game: ironflag --record-demo on the SDL backend, played for a few seconds
-// with xdotool (moves, shots, pause, full screen, the mouse), then checked by ironflag-replay
-// and by ironflag --play-demo in a window; the same demo with one key press changed, and cut in
-// the middle of a line. Everything runs on a display of the test's own, so that full screen has
-// the same size when the demo is recorded and when it is checked.
+// Demos of the real game: ironflag --record-demo on the SDL backend under a window manager
+// (openbox) on a 1280 x 1024 screen, played for a few seconds with xdotool (moves, shots, pause,
+// full screen on and off, a resize by the window manager, the mouse), then checked by
+// ironflag-replay and by ironflag --play-demo on a bare X server of another size (1024 x 768, no
+// window manager); the same demo with one key press changed, and cut in the middle of a line.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -77,6 +77,45 @@ std::vector<Check> checksOf(const std::string& text) {
   return checks;
 }
 
+// A level of the player's own, as a 24-bit BMP: a solid frame, two generators for each stage,
+// and bricks and blocks where the shipped level has none.
+void writeOwnLevel(const std::string& path) {
+  constexpr int W = 32, H = 64;
+  std::string bmp(54 + W * H * 3, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, W);
+  put32(22, H);  // bottom-up: the first row is map row 0
+  bmp[26] = 1;
+  bmp[28] = 24;
+  auto cell = [&](int x, int y, unsigned char r, unsigned char g, unsigned char b) {
+    const size_t at = 54 + (static_cast<size_t>(y) * W + x) * 3;
+    bmp[at] = static_cast<char>(b);
+    bmp[at + 1] = static_cast<char>(g);
+    bmp[at + 2] = static_cast<char>(r);
+  };
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const bool frame = x == 0 || x == W - 1 || y == 0 || y == H - 1;
+      cell(x, y, 255, frame ? 0 : 255, frame ? 0 : 255);  // steel, or open ground
+    }
+  }
+  for (int y : {8, 30, 44}) {
+    cell(6, y, 0, 0, 255);  // generators
+    cell(24, y, 0, 0, 255);
+  }
+  for (int x = 9; x < 14; ++x) cell(x, 7, 0, 0, 0);  // bricks
+  cell(20, 10, 255, 0, 0);
+  cell(21, 10, 255, 0, 0);
+  std::ofstream(path, std::ios::binary) << bmp;
+}
+
 void xdotool(const std::string& arguments) {
   std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
@@ -110,6 +149,10 @@ void play() {
   xdotool("mousemove 500 400");
   xdotool("key Escape");  // back to play
   pause(300);
+  // The window manager resizes the window (its frame is the window manager's, and so is the
+  // client size the game then has).
+  xdotool("search --onlyvisible --class ironflag windowsize %@ 720 560");
+  pause(500);
   xdotool("key F11");
   pause(700);
   hold("Right", 400);
@@ -124,31 +167,40 @@ void play() {
 
 class DemoTest : public ::testing::Test {
  protected:
+  // The bare display the demo is checked on is started first; the recording's display, with its
+  // window manager, then takes DISPLAY until the recording ends.
   static void SetUpTestSuite() {
-    display_ = std::make_unique<PrivateDisplay>();
     if (!PrivateDisplay::installed("xdotool")) {
       skip_ = "xdotool is not installed";
       return;
     }
-    if (!display_->start(1024, 768, false)) {
-      skip_ = display_->why();
+    replayDisplay_ = std::make_unique<PrivateDisplay>();
+    if (!replayDisplay_->start(1024, 768, false)) {
+      skip_ = replayDisplay_->why();
       return;
     }
+    const std::string replayDisplayName = std::getenv("DISPLAY");
     recording_ = std::make_unique<ReplayRun>(ReplayRun::inNewFolder());
     demo_ = recording_->path("game.demo");
+    writeOwnLevel(recording_->path("mine.bmp"));
     // On a machine starting many displays at once, now and then a display stops answering
     // before the game connects: the game then ends at once, and a fresh display is tried once.
-    recordStatus_ = record(demo_, recording_->path("stderr.txt"));
-    if (recordStatus_ == NO_WINDOW) {
+    for (int attempt = 0; attempt < 2 && recordStatus_ == NO_WINDOW; ++attempt) {
       display_ = std::make_unique<PrivateDisplay>();
-      if (!display_->start(1024, 768, false)) return;
+      if (!display_->start(1280, 1024, true)) {
+        skip_ = display_->why();
+        break;
+      }
       recordStatus_ = record(demo_, recording_->path("stderr.txt"));
     }
+    display_.reset();
+    setenv("DISPLAY", replayDisplayName.c_str(), 1);
   }
 
   static void TearDownTestSuite() {
     recording_.reset();
     display_.reset();
+    replayDisplay_.reset();
   }
 
   void SetUp() override {
@@ -163,8 +215,9 @@ class DemoTest : public ::testing::Test {
       if (!std::freopen(errPath.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout)) {
         _exit(126);
       }
-      execl(IRONFLAG_GAME_PATH, IRONFLAG_GAME_PATH, "--record-demo", demo.c_str(),
-            static_cast<char*>(nullptr));
+      const std::string level = recording_->path("mine.bmp");
+      execl(IRONFLAG_GAME_PATH, IRONFLAG_GAME_PATH, "--record-demo", demo.c_str(), "--level",
+            level.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     int wstatus = 0;
@@ -196,16 +249,16 @@ class DemoTest : public ::testing::Test {
 
   static constexpr int NO_WINDOW = -2;
 
-  static std::unique_ptr<PrivateDisplay> display_;
+  static std::unique_ptr<PrivateDisplay> display_, replayDisplay_;
   static std::unique_ptr<ReplayRun> recording_;
   static std::string skip_, demo_;
   static int recordStatus_;
 };
 
-std::unique_ptr<PrivateDisplay> DemoTest::display_;
+std::unique_ptr<PrivateDisplay> DemoTest::display_, DemoTest::replayDisplay_;
 std::unique_ptr<ReplayRun> DemoTest::recording_;
 std::string DemoTest::skip_, DemoTest::demo_;
-int DemoTest::recordStatus_ = -1;
+int DemoTest::recordStatus_ = DemoTest::NO_WINDOW;
 
 // The demo holds what was played, under its own name once complete, with a check each second
 // and one at the end.
@@ -221,6 +274,15 @@ TEST_F(DemoTest, RecordsTheSessionWithItsChecks) {
                            "\nkeydown ESCAPE\n", "\nkeydown F11\n", "\nmousemove "}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
+  // Every size the game saw: the one it started with, the window manager's resize and the
+  // recording screen's full screen.
+  for (const char* line : {"\nsize ", "\nsize 720 560\n", "\nsize 1280 1024\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(text.find("\nresize "), std::string::npos);
+  // The player's level, named in the header and carried whole.
+  EXPECT_NE(text.find("\n# level: mine.bmp (carried in this demo)\n"), std::string::npos);
+  EXPECT_NE(text.find("\nlevel mine.bmp\nleveldata Qk0"), std::string::npos);
   const std::vector<std::string> lines = splitLines(text);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().rfind("checkhash ", 0), 0u) << lines.back();
@@ -232,11 +294,28 @@ TEST_F(DemoTest, RecordsTheSessionWithItsChecks) {
   }
 }
 
+// On another screen, without a window manager, from a folder that holds only the demo: the
+// level it was played on comes with it.
 TEST_F(DemoTest, TheRunnerPassesEveryCheckUpToTheExit) {
   ASSERT_EQ(recordStatus_, 0);
-  ReplayRun run = ReplayRun::scriptFile(demo_);
+  ReplayRun run = ReplayRun::inNewFolder();
+  writeText(run.path("game.demo"), readText(demo_));
+  run.start(run.path("game.demo"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
+}
+
+// The level matters: the same demo on the shipped levels parts at its first check in play.
+TEST_F(DemoTest, WithoutItsLevelTheDemoDiverges) {
+  ASSERT_EQ(recordStatus_, 0);
+  std::vector<std::string> lines = splitLines(readText(demo_));
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    if (line.rfind("level", 0) != 0) kept.push_back(line);
+  }
+  ReplayRun run = ReplayRun::script(joinLines(kept));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("demo diverges at pass ", 0), 0u) << run.err;
 }
 
 // The viewer's keys while a demo plays, pressed from another thread once its window shows.
@@ -249,7 +328,7 @@ class Viewer {
                    0;
           });
           for (const char* key : keys) {
-            pause(1200);
+            pause(700);
             xdotool(std::string("key ") + key);
           }
         }) {}
@@ -259,17 +338,72 @@ class Viewer {
   std::thread thread_;
 };
 
-// The viewer's full screen changes the window, never the game: every check still passes.
+// The viewer's keys change the window and the pace, never the game: paused, sped up to x8 and
+// back, in full screen and out, every check still passes (the game's own keys do nothing).
 TEST_F(DemoTest, PlayingItInAWindowPassesEveryCheck) {
   ASSERT_EQ(recordStatus_, 0);
   ReplayRun run = ReplayRun::inNewFolder();
   run.options = {"--play-demo"};
   {
-    Viewer viewer({"F11", "Up", "space", "F11"});
+    Viewer viewer({"space", "space", "Right", "Right", "Right", "Left", "F11", "Up", "F11"});
     run.start(demo_, {}, "", IRONFLAG_GAME_PATH);
   }
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("diverges"), std::string::npos) << run.err;
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// Paused, the viewer's window names the demo, and its top-right corner holds the light band of
+// the time line with dark glyphs on it; Escape then ends the playback as usual.
+TEST_F(DemoTest, TheViewerNamesTheDemoAndShowsItsTime) {
+  ASSERT_EQ(recordStatus_, 0);
+  ReplayRun run = ReplayRun::inNewFolder();
+  run.options = {"--play-demo"};
+  std::string title;
+  const std::string picture = run.path("window.ppm");
+  {
+    std::thread viewer([&] {
+      waitUntil([] {
+        return std::system("xdotool search --onlyvisible --class ironflag >/dev/null 2>&1") == 0;
+      });
+      pause(1500);
+      xdotool("key space");
+      pause(600);
+      const std::string find = "xdotool search --onlyvisible --class ironflag";
+      title = commandOutput(find + " getwindowname %@");
+      const std::string grab =
+          "import -window \"$(" + find + " | head -n1)\" -depth 8 " + picture + " 2>/dev/null";
+      if (std::system(grab.c_str()) != 0) ADD_FAILURE() << grab;
+      xdotool("key Escape");
+    });
+    run.start(demo_, {}, "", IRONFLAG_GAME_PATH);
+    viewer.join();
+  }
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(title.rfind("ironflag demo game.demo - ", 0), 0u) << title;
+  Ppm image;
+  ASSERT_TRUE(readPpm(picture, image)) << "no picture of the window";
+  int light = 0, dark = 0;
+  for (int y = 6; y < 30 && y < image.height; ++y) {
+    for (int x = image.width - 8 - 200; x < image.width - 8; ++x) {
+      if (x < 0) continue;
+      const uint8_t* p = image.at(x, y);
+      if (p[0] >= 200 && p[1] >= 200 && p[2] >= 200) ++light;
+      if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++dark;
+    }
+  }
+  EXPECT_GT(light, 1200) << "the band";
+  EXPECT_GT(dark, 100) << "the glyphs";
 }
 
 TEST_F(DemoTest, EscapeEndsThePlaybackQuietly) {

@@ -226,21 +226,18 @@ TEST_F(Replay, OutputThatCannotBeWrittenFailsTheRun) {
   EXPECT_TRUE(run.exists("ok.json"));  // the run goes on to the end
 }
 
-// Input that does not fit the message queue is dropped and told once per command, with the
-// count, not once per message.
-TEST_F(Replay, AFullMessageQueueIsOneLinePerCommand) {
+// Input that does not fit the message queue is dropped and told once per pass, with the count
+// and the first line that lost some, not once per message or per command.
+TEST_F(Replay, AFullMessageQueueIsOneLinePerPass) {
   const std::string text(3 * MESSAGE_QUEUE_CAPACITY, 'x');
-  ReplayRun run = ReplayRun::script("pass 1\ntype " + text + "\ntype " + text + "\npass 2\n" +
-                                    "type " + text + "\n");
+  ReplayRun run = ReplayRun::script("pass 1\nchar 65\ntype " + text + "\ntype " + text +
+                                    "\npass 2\n" + "type " + text + "\n");
   EXPECT_EQ(run.status, 1);
-  const std::string dropped = std::to_string(2 * MESSAGE_QUEUE_CAPACITY);
-  EXPECT_EQ(run.err, "ironflag-replay: line 2: message queue full, " + dropped +
+  EXPECT_EQ(run.err, "ironflag-replay: line 3: message queue full, " +
+                         std::to_string(5 * MESSAGE_QUEUE_CAPACITY + 1) +
                          " input messages dropped\n"
-                         "ironflag-replay: line 3: message queue full, " +
-                         std::to_string(3 * MESSAGE_QUEUE_CAPACITY) +
-                         " input messages dropped\n"
-                         "ironflag-replay: line 5: message queue full, " +
-                         dropped + " input messages dropped\n");
+                         "ironflag-replay: line 6: message queue full, " +
+                         std::to_string(2 * MESSAGE_QUEUE_CAPACITY) + " input messages dropped\n");
 }
 
 }  // namespace
@@ -331,6 +328,77 @@ TEST_F(Replay, CheckhashComparesTheHashTheDumpNames) {
   EXPECT_EQ(later.status, 1);
   EXPECT_EQ(later.err, "demo diverges at pass 60 (1 s)\n");
   EXPECT_FALSE(later.exists("c.json"));
+}
+
+// The clock is part of the state: on the pause panel nothing moves and no timer fires, yet a
+// game whose clock ran one millisecond ahead is another state at once.
+TEST_F(Replay, TheHashCoversTheClock) {
+  const std::string paused =
+      "keydown F5\nkeyup F5\nrun 2500\nkeydown ESCAPE\nkeyup ESCAPE\npass 3\n";
+  ReplayRun even = ReplayRun::script(paused + "pass 1\ndump a.json\npass 1\ndump b.json\n");
+  ReplayRun ahead = ReplayRun::script(paused + "step 11\npass 1\nstep 10\npass 1\ndump b.json\n");
+  ASSERT_EQ(even.status, 0) << even.err;
+  ASSERT_EQ(ahead.status, 0) << ahead.err;
+  EXPECT_EQ(jsonValue(even.file("a.json"), "playState"), "2");
+  // Two passes on the paused field leave everything but the clock as it was.
+  EXPECT_EQ(jsonValue(even.file("a.json"), "objects"), jsonValue(even.file("b.json"), "objects"));
+  EXPECT_EQ(jsonValue(even.file("b.json"), "objects"), jsonValue(ahead.file("b.json"), "objects"));
+  EXPECT_NE(jsonValue(even.file("b.json"), "timeMs"), jsonValue(ahead.file("b.json"), "timeMs"));
+  EXPECT_NE(jsonValue(even.file("b.json"), "hash"), jsonValue(ahead.file("b.json"), "hash"));
+}
+
+// A demo's size lines are the sizes the game is told, whatever this screen makes of the game's
+// own changes to its window: the size it starts with, full screen larger than the screen, back,
+// and a size no change of the game's takes (the window manager's), which comes before the next
+// input.
+TEST_F(Replay, SizeLinesAreTheSizesTheGameSees) {
+  ReplayRun run = ReplayRun::script(
+      "size 500 400\npass 1\ndump start.json\n"
+      "keydown F11\nsize 3000 2000\nkeyup F11\npass 1\ndump full.json\n"
+      "keydown F11\nsize 500 400\nkeyup F11\npass 1\ndump back.json\n"
+      "size 610 420\nmousemove 5 5\npass 1\ndump moved.json\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct Expect {
+    const char* file;
+    const char* client;
+    const char* fullscreen;
+  };
+  const Expect expected[] = {{"start.json", "[500,400]", "0"},
+                             {"full.json", "[3000,2000]", "1"},
+                             {"back.json", "[500,400]", "0"},
+                             {"moved.json", "[610,420]", "0"}};
+  for (const Expect& e : expected) {
+    EXPECT_EQ(jsonValue(run.file(e.file), "client"), e.client) << e.file;
+    EXPECT_EQ(jsonValue(run.file(e.file), "fullscreen"), e.fullscreen) << e.file;
+  }
+}
+
+// A level a script carries goes through the reader and the checks of a player's files: one that
+// cannot be played is refused with one line and status 2 before a window opens; level data
+// without its level, or that is not base64, is a malformed script.
+TEST_F(Replay, ALevelTheScriptCarriesIsReadAndChecked) {
+  struct Case {
+    const char* script;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"level cut.bmp\nleveldata Qk0=\npass 1\n", 2,
+       "ironflag-replay: SCRIPT:1: level cut.bmp: truncated: the header ends early\n"},
+      {"pass 1\nleveldata Qk0=\n", 2, "SCRIPT:2: leveldata: no level line before it\n"},
+      {"level x.bmp\nleveldata Qk0\n", 2, "SCRIPT:2: leveldata: 'Qk0...' is not base64\n"},
+  };
+  for (const Case& c : cases) {
+    ReplayRun run = ReplayRun::inNewFolder();
+    std::ofstream(run.path("SCRIPT")) << c.script;
+    run.start(run.path("SCRIPT"), {}, run.folder);
+    std::string err = run.err;
+    for (size_t at; (at = err.find(run.path("SCRIPT"))) != std::string::npos;) {
+      err.replace(at, run.path("SCRIPT").size(), "SCRIPT");
+    }
+    EXPECT_EQ(run.status, c.status) << c.script;
+    EXPECT_EQ(err, c.err) << c.script;
+  }
 }
 
 }  // namespace
