@@ -72,11 +72,11 @@ void ScriptedPlatform::destroyWindow(WindowHandle window) {
 // is queued once and passes go on until the main loop ends).
 void ScriptedPlatform::continueScript(bool passEnded) {
   if (passEnded && passesLeft_ > 0) --passesLeft_;
-  runCommandsUntilPass();
+  runCommandsUntilPass(passEnded);
   reportDroppedInput();
 }
 
-void ScriptedPlatform::runCommandsUntilPass() {
+void ScriptedPlatform::runCommandsUntilPass(bool passEnded) {
   for (;;) {
     if (ended_) return;
     if (passesLeft_ > 0) return;

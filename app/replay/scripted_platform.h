@@ -87,7 +87,7 @@ class ScriptedPlatform : public SdlPlatform {
 
  private:
   void continueScript(bool passEnded);
-  void runCommandsUntilPass();
+  void runCommandsUntilPass(bool passEnded);
   // The commands up to the next pass are at hand from next_ on, unless the script has ended.
   void readAhead();
   size_t commandsTaken() const { return commandsBefore_ + next_; }
