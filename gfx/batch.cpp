@@ -13,6 +13,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -291,7 +292,7 @@ void batchScale(float sx, float sy) {
 void batchRotateDegrees(float degrees) {
   // The sine and cosine as glRotatef takes them, so a quarter turn places corners where the
   // matrix would.
-  const double radians = static_cast<double>(degrees) * M_PI / 180.0;
+  const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
   const float s = std::sin(static_cast<float>(radians)), c = std::cos(static_cast<float>(radians));
   Transform& t = current();
   const Transform m = t;

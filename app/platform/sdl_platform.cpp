@@ -527,6 +527,7 @@ void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
 // with _NET_SUPPORTING_WM_CHECK; on a bare X server nothing answers, and waiting for the frame
 // would only hold back the first frame. Other drivers are taken to frame their windows.
 bool SdlPlatform::frameMayCome() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return true;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -542,6 +543,9 @@ bool SdlPlatform::frameMayCome() const {
                                         XA_WINDOW, &type, &format, &count, &after, &data);
   if (data != nullptr) XFree(data);
   return status == Success && type == XA_WINDOW && count == 1;
+#else
+  return true;
+#endif
 }
 
 // Waits, with a bound, until the window has the wanted client size (any size when a side is
