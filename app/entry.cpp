@@ -7,9 +7,11 @@
 #include "audio/audio.h"
 
 int runApplication(const zoApplication& application) {
-  initAudio();
   loadSettingsAtStart();
   openWindow();
+  // The sound device opens once the window is on the screen: opening it takes a while (a sound
+  // server to reach, or none to find), and nothing before needs it.
+  initAudio();
   applyWindowSettings();
   application.setUp();
   startVolumeLine();

@@ -55,7 +55,7 @@ void (*gFullscreenChanged)() = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // Start-up failures: without a window or an OpenGL context nothing can be shown, so the process
-// names the cause on one line, closes the audio device opened before the window, and ends.
+// names the cause on one line, closes the audio device if one is open, and ends.
 // ---------------------------------------------------------------------------------------------
 namespace {
 [[noreturn]] void failStartup(const char* what) {

@@ -13,6 +13,9 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -441,6 +444,8 @@ int SdlPlatform::getDisplayRects(ScreenRect* rects, int capacity) {
 void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   left = top = right = bottom = 0;
   if (!window_ || !(window_->style & WS_CAPTION)) return;
+  // Only the first question waits, and only where a window manager is there to answer it.
+  const bool firstWait = !frameKnown_ && !framesAsked_ && frameMayCome();
   uint32_t start = SDL_GetTicks();
   for (;;) {
     if (SDL_GetWindowBordersSize(window_->sdl, &top, &left, &bottom, &right) != 0) {
@@ -464,11 +469,37 @@ void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
       bottom = knownFrame_[3];
       break;
     }
-    if (!frameKnown_ && (framesAsked_ || SDL_GetTicks() - start > FRAME_WAIT_MS)) break;
+    if (!frameKnown_ && (!firstWait || SDL_GetTicks() - start > FRAME_WAIT_MS)) break;
     SDL_Delay(1);
     SDL_PumpEvents();
   }
   framesAsked_ = true;
+}
+
+// Whether a frame may be put round the window at all. Under X11 a window manager that can tell
+// the frame's size (SDL reads it from _NET_FRAME_EXTENTS) announces itself on the root window
+// with _NET_SUPPORTING_WM_CHECK; on a bare X server nothing answers, and waiting for the frame
+// would only hold back the first frame. Other drivers are taken to frame their windows.
+bool SdlPlatform::frameMayCome() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return true;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_->sdl, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &count, &after, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && type == XA_WINDOW && count == 1;
+#else
+  return true;
+#endif
 }
 
 // Waits, with a bound, until the window has the wanted client size (any size when a side is
