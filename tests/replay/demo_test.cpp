@@ -77,8 +77,9 @@ std::vector<Check> checksOf(const std::string& text) {
   return checks;
 }
 
-// A level of the player's own, as a 24-bit BMP: a solid frame, two generators for each stage,
-// and bricks and blocks where the shipped level has none.
+// A level of the player's own, as a 24-bit BMP: steel under the side strips and along the top
+// and bottom, two generators for each stage (each out of the stage before's reach), and bricks
+// and blocks where the shipped level has none.
 void writeOwnLevel(const std::string& path) {
   constexpr int W = 32, H = 64;
   std::string bmp(54 + W * H * 3, '\0');
@@ -102,11 +103,11 @@ void writeOwnLevel(const std::string& path) {
   };
   for (int y = 0; y < H; ++y) {
     for (int x = 0; x < W; ++x) {
-      const bool frame = x == 0 || x == W - 1 || y == 0 || y == H - 1;
+      const bool frame = x < 2 || x >= W - 4 || y < 2 || y >= H - 4;
       cell(x, y, 255, frame ? 0 : 255, frame ? 0 : 255);  // steel, or open ground
     }
   }
-  for (int y : {8, 30, 44}) {
+  for (int y : {8, 33, 45}) {
     cell(6, y, 0, 0, 255);  // generators
     cell(24, y, 0, 0, 255);
   }
