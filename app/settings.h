@@ -86,6 +86,8 @@ ScreenRect fitOntoDisplays(ScreenRect window, const ScreenRect* displays, int di
 // ---------------------------------------------------------------------------------------------
 // Where
 // ---------------------------------------------------------------------------------------------
+// settings.ini in the player's settings folder (playerSettingsFolder): on POSIX
 // $XDG_CONFIG_HOME/ironflag/settings.ini, or $HOME/.config/ironflag/settings.ini when that is
-// unset, empty or not an absolute path; "" when neither gives an absolute folder.
-std::string settingsPath(const char* xdgConfigHome, const char* home);
+// unset, empty or not an absolute path; on Windows %APPDATA%\Ironflag\settings.ini. "" when no
+// absolute folder is known.
+std::string settingsPath();

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/system.h"
+
 namespace {
 
 std::string failure(const char* what, int error) {
@@ -33,7 +35,7 @@ bool writeAll(int fd, std::string_view text, int& error) {
 bool readSettingsFile(const std::string& path, size_t limit, std::string& text, std::string& why) {
   text.clear();
   why.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openForReading(path.c_str());
   if (fd < 0) {
     // No file, or a file where a folder above it should be: nothing to read. Saving will
     // name the second.
@@ -62,7 +64,7 @@ bool makeFolders(const std::string& folder, std::string& why) {
   for (size_t at = 1; at <= folder.size(); ++at) {
     if (at < folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    if (makeFolder(part.c_str()) || errno == EEXIST) continue;
     why = failure(("cannot create " + part).c_str(), errno);
     return false;
   }
@@ -88,10 +90,10 @@ bool replaceFile(const std::string& path, std::string_view text, std::string& wh
   const char* temp = pathTemplate.data();
   int error = 0;
   bool ok = writeAll(fd, text, error);
-  if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false, error = errno;
+  if (ok && !syncToDisk(fd)) ok = false, error = errno;
   if (::close(fd) != 0 && ok) ok = false, error = errno;
   if (ok && ::chmod(temp, 0600) != 0) ok = false, error = errno;
-  if (ok && ::rename(temp, path.c_str()) != 0) {
+  if (ok && !renameOver(temp, path.c_str())) {
     why = failure("cannot rename the temporary file over it", errno);
     ::unlink(temp);
     return false;

@@ -13,15 +13,14 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <X11/Xlib.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cassert>
 #include <cstdio>
 #include <cstring>
 
 #include "app/platform/keycodes.h"
+#include "app/platform/sdl_display_watch.h"
 
 // ---------------------------------------------------------------------------------------------
 // Records and capacities
@@ -239,18 +238,6 @@ void screenDrivers(char* list, size_t capacity) {
   }
 }
 
-// Xlib calls this when the connection to the X server breaks: the server ended or was killed.
-// Its default handler calls exit(), and what exit() runs (destructors, the window's teardown)
-// would talk to the dead server again; SDL's window teardown then waits for an answer for ever.
-// Nothing can be shown any more, so the process says so on one line and ends at once.
-int onDisplayConnectionLost(Display*) {
-  std::fflush(stdout);
-  static const char line[] = "ironflag: lost the connection to the display\n";
-  ssize_t wrote = write(STDERR_FILENO, line, sizeof line - 1);
-  (void)wrote;
-  _exit(1);
-}
-
 }  // namespace
 
 void SdlPlatform::setDesktopId(const char* id) {
@@ -279,9 +266,7 @@ bool SdlPlatform::ensureVideo() {
     return false;
   }
   videoReady_ = true;
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-    XSetIOErrorHandler(onDisplayConnectionLost);
-  }
+  watchDisplayConnection(SDL_GetCurrentVideoDriver());
   // Without the game-controller layer the game still runs, from the keyboard.
   if (takesRealInput()) controllers_.start();
   return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/replay/replay_script.h"
+#include "base/system.h"
 
 // ---------------------------------------------------------------------------------------------
 // Lines
@@ -75,7 +76,7 @@ bool DemoWriter::open(const std::string& path, const char* version, const char* 
                       std::string& error) {
   path_ = path;
   std::string part = path + ".part";
-  out_ = std::fopen(part.c_str(), "w");
+  out_ = std::fopen(part.c_str(), "wb");
   if (!out_) {
     error = "cannot write " + part + ": " + std::strerror(errno);
     return false;
@@ -139,7 +140,7 @@ bool DemoWriter::finish(uint64_t (*hash)(), std::string& error) {
     error = "cannot write " + part + ": " + std::strerror(errno);
     return false;
   }
-  if (std::rename(part.c_str(), path_.c_str()) != 0) {
+  if (!renameOver(part.c_str(), path_.c_str())) {
     error = "cannot rename " + part + " to " + path_ + ": " + std::strerror(errno);
     return false;
   }

@@ -1,8 +1,6 @@
 // The ironflag-replay runner: an application on the virtual clock with input from a script.
 #include "app/replay/replay_run.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +19,7 @@
 #include "audio/audio_dump.h"
 #include "audio/loopback.h"
 #include "base/json_writer.h"
+#include "base/system.h"
 #include "base/whole_file.h"
 
 namespace {
@@ -50,11 +49,11 @@ bool readScript(const char* path, std::string& text) {
 // Output files are named relative to the folder the runner was started in, which the media
 // fallback may leave before the script runs.
 void anchorOutputPaths(std::vector<ReplayCommand>& commands) {
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof cwd)) return;
+  const std::string cwd = workingFolder();
+  if (cwd.empty()) return;
   for (ReplayCommand& command : commands) {
-    if (replayOpWritesFile(command.op) && !command.text.empty() && command.text[0] != '/') {
-      command.text = std::string(cwd) + "/" + command.text;
+    if (replayOpWritesFile(command.op) && !command.text.empty() && !isAbsolutePath(command.text)) {
+      command.text = cwd + "/" + command.text;
     }
   }
 }

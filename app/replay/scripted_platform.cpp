@@ -262,7 +262,7 @@ void ScriptedPlatform::finishOutputFile(FILE* out, bool written, int line,
 
 void ScriptedPlatform::writeDump(const std::string& path) {
   int line = commands_[next_ - 1].line;
-  FILE* out = std::fopen(path.c_str(), "w");
+  FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
     fail(line, "cannot write " + path + ": " + std::strerror(errno));
     return;

@@ -1,11 +1,10 @@
 // ironflag-editor [FILE]: the level editor on the desktop.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "app/command_line.h"
 #include "app/desktop_run.h"
+#include "base/system.h"
 #include "game/editor/editor.h"
 #include "game/editor/editor_state.h"
 
@@ -16,6 +15,7 @@ constexpr const char* USAGE = "usage: ironflag-editor [FILE] [--help] [--version
 }  // namespace
 
 int main(int argc, char** argv) {
+  startErrorLines("ironflag-editor");
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     }
     file = argv[i];
   }
-  char here[4096];
-  if (getcwd(here, sizeof here)) setPathsFolder(here);
+  const std::string here = workingFolder();
+  if (!here.empty()) setPathsFolder(here.c_str());
   if (file) setEditorStartFile(file);
-  return runOnDesktop(gEditorApplication);
+  return endProgram(runOnDesktop(gEditorApplication));
 }

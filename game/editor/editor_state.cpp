@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/system.h"
+
 namespace {
 
 // snprintf that cuts a long text where its buffer ends; a cut message is still worth showing.
@@ -102,15 +104,7 @@ bool undoStroke(kaEditorState& state) {
 }
 
 void levelsFolder(char* out, int capacity) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data && data[0] == '/') {
-    formatInto(out, capacity, "%s/ironflag/levels", data);
-  } else if (home && home[0] != '\0') {
-    formatInto(out, capacity, "%s/.local/share/ironflag/levels", home);
-  } else {
-    out[0] = '\0';
-  }
+  formatInto(out, capacity, "%s", playerLevelsFolder().c_str());
 }
 
 namespace {
@@ -124,7 +118,7 @@ void setPathsFolder(const char* folder) {
 }
 
 void levelPathOf(const char* name, char* out, int capacity) {
-  if (name[0] == '/' || (std::strchr(name, '/') && gPathsFolder[0] == '\0')) {
+  if (isAbsolutePath(name) || (std::strchr(name, '/') && gPathsFolder[0] == '\0')) {
     formatInto(out, capacity, "%s", name);
     return;
   }

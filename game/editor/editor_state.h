@@ -47,8 +47,8 @@ void endStroke(kaEditorState& state);
 // Restores the picture from before the last stroke; false when there is none.
 bool undoStroke(kaEditorState& state);
 
-// Where levels are kept: $XDG_DATA_HOME/ironflag/levels, else ~/.local/share/ironflag/levels.
-// Empty when neither variable is set.
+// Where levels are kept (playerLevelsFolder): $XDG_DATA_HOME/ironflag/levels, else
+// ~/.local/share/ironflag/levels; %APPDATA%\Ironflag\levels on Windows. Empty when none is known.
 void levelsFolder(char* out, int capacity);
 // The file for a name: a name holding a '/' is a path, relative ones from the folder set here
 // (the working directory the program started in, before the shell moved to its media); any

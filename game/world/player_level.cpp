@@ -7,6 +7,7 @@
 //   Reading a file             bounded, so that no file can make the game read without end
 //   Writing                    the game's own format, through a temporary file
 #include "game/world/player_level.h"
+#include "base/system.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -331,11 +332,11 @@ bool saveLevelBmpFile(const char* path, const kaLevelPicture& picture, kaLevelEr
     written += static_cast<size_t>(n);
   }
   int failure = written == bytes.size() ? 0 : (errno != 0 ? errno : EIO);
-  if (failure == 0 && fsync(fd) != 0) failure = errno;
+  if (failure == 0 && !syncToDisk(fd)) failure = errno;
   if (close(fd) != 0 && failure == 0) failure = errno;
   // mkstemp makes the file private; a level is an ordinary document.
   if (failure == 0 && chmod(temporary.c_str(), 0644) != 0) failure = errno;
-  if (failure == 0 && std::rename(temporary.c_str(), path) != 0) failure = errno;
+  if (failure == 0 && !renameOver(temporary.c_str(), path)) failure = errno;
   if (failure != 0) {
     unlink(temporary.c_str());
     return fail(error, "cannot be written: %s", std::strerror(failure));
