@@ -56,6 +56,9 @@ class ScriptedPlatform : public SdlPlatform {
 
  protected:
   bool takesRealInput() const override { return false; }
+  // One script means one game everywhere: the sizes the program gives are its client area's,
+  // whatever frame Windows or a window manager adds.
+  bool countsWindowFrame() const override { return false; }
   // Runs no more of the script and asks the main loop to end after its next pass.
   void endRun();
 
