@@ -187,9 +187,19 @@ std::tm utcTime(std::time_t when) {
   return parts;
 }
 
+// A program without a console (-mwindows) started from a command prompt writes to the prompt's
+// console; started from Explorer, its error lines go to the log.
 void startErrorLines(const char* name) {
-  const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) return;  // a console or a redirection
+  const auto usable = [](DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+  };
+  if (usable(STD_ERROR_HANDLE)) return;  // a console of its own or a redirection
+  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (!usable(STD_OUTPUT_HANDLE)) _wfreopen(L"CONOUT$", L"w", stdout);
+    _wfreopen(L"CONOUT$", L"w", stderr);
+    return;
+  }
   const std::string folder = playerSettingsFolder();
   if (folder.empty()) return;
   makeFolder(folder.c_str());

@@ -61,7 +61,6 @@ function(ironflag_windows_programs)
       COMMAND ${CMAKE_COMMAND} -E copy ${IRONFLAG_HOST_BUILD_DIR}/media/${file} ${IRONFLAG_MEDIA_DIR}/${file}
       DEPENDS ${IRONFLAG_HOST_BUILD_DIR}/media/${file} VERBATIM)
   endforeach()
-  add_custom_target(media ALL DEPENDS ${media_outputs})
 
   # The icon: the native build's PNG icons in one .ico; the resource script and the manifest.
   set(pngs "")
@@ -93,6 +92,11 @@ function(ironflag_windows_programs)
     get_target_property(sdl2_dll SDL2::SDL2 IMPORTED_LOCATION)
   endif()
   get_filename_component(sdl2_prefix ${sdl2_dll} DIRECTORY)
+  # SDL2.dll beside the built programs too, so that build-windows/bin/*.exe run as they are.
+  set(bin_dll ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/SDL2.dll)
+  add_custom_command(OUTPUT ${bin_dll} COMMAND ${CMAKE_COMMAND} -E copy ${sdl2_dll} ${bin_dll}
+    DEPENDS ${sdl2_dll} VERBATIM)
+  add_custom_target(media ALL DEPENDS ${media_outputs} ${bin_dll})
   set(sdl2_licence ${sdl2_prefix}/../LICENSE-SDL2.txt)
   set(exes "")
   foreach(program ${programs})
