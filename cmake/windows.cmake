@@ -41,13 +41,6 @@ target_include_directories(OpenAL::OpenAL INTERFACE ${IRONFLAG_OPENAL_HEADERS})
 # The C and C++ runtimes and the threads library go inside the executables: only SDL2.dll ships.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-set(IRONFLAG_MEDIA_FILES
-  font16dejavusans.bmp font24dejavusans.bmp font24dejavusans_bold.bmp
-  tanks.tx2 marble.bmp level00.tx2 level01.tx2 m4kalogo.tx2 buttons.tx2
-  level0.bmp level1.bmp level2.bmp
-  ka_shoot.wav ka_explosion.wav ka_crash.wav ka_bonus.wav ka_stageup.wav ka_click.wav
-  ka_tickhigh.wav ka_intro_16bit.wav ka_loop_16bit.wav)
-set(IRONFLAG_ICON_SIDES 16 24 32 48 64 256)
 
 function(ironflag_windows_programs)
   set(resources ${CMAKE_BINARY_DIR}/resources)
@@ -64,7 +57,8 @@ function(ironflag_windows_programs)
 
   # The icon: the native build's PNG icons in one .ico; the resource script and the manifest.
   set(pngs "")
-  foreach(side ${IRONFLAG_ICON_SIDES})
+  # Windows' own sides (22 and 128 are not among them).
+  foreach(side 16 24 32 48 64 256)
     list(APPEND pngs ${IRONFLAG_HOST_BUILD_DIR}/icons/ironflag_${side}.png)
   endforeach()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)

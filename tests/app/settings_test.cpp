@@ -16,6 +16,7 @@
 
 #include "app/settings.h"
 #include "app/settings_file.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -188,30 +189,14 @@ TEST(SettingsWindow, TheFileLivesInTheUsersConfigFolder) {
       {nullptr, nullptr, ""},
       {nullptr, "home", ""},
   };
-  // The variables are the process's own: each case sets them, and the run's own come back after.
-  const char* names[] = {"XDG_CONFIG_HOME", "HOME"};
-  std::string saved[2];
-  bool had[2];
-  for (int i = 0; i < 2; ++i) {
-    const char* value = std::getenv(names[i]);
-    had[i] = value != nullptr;
-    if (value) saved[i] = value;
-  }
-  const auto put = [](const char* name, const char* value) {
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::string(test.xdg ? test.xdg : "(unset)") + " " +
                  (test.home ? test.home : "(unset)"));
-    put("XDG_CONFIG_HOME", test.xdg);
-    put("HOME", test.home);
+    ScopedEnvironment environment;
+    environment.set("XDG_CONFIG_HOME", test.xdg);
+    environment.set("HOME", test.home);
     EXPECT_EQ(settingsPath(), test.expected);
   }
-  for (int i = 0; i < 2; ++i) put(names[i], had[i] ? saved[i].c_str() : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

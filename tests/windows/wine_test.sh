@@ -230,6 +230,26 @@ if [[ -f $work/linux-menu.ppm && -f $work/windows-menu.ppm ]]; then
   fi
 fi
 
+# ---------------------------------------------------------------------------------------------
+# The editor's Play: a path with spaces reaches the game it starts as one argument
+# ---------------------------------------------------------------------------------------------
+mkdir -p "$work/play/my levels"
+cp "$game/media/level0.bmp" "$work/play/my levels/first level.bmp"
+(cd "$work/play" && wine "$game/ironflag-replay.exe" --editor "$here/editor_play.script" \
+  >editor.out 2>&1) || fail "the editor's Play script: $(tail -n 2 "$work/play/editor.out")"
+if grep -q '"message":"playing [^"]*my levels/first level.bmp"' "$work/play/played.json" 2>/dev/null; then
+  game_window=$(visible_window 'fps|Engine')
+  if [[ -n $game_window ]]; then
+    echo "editor: Play started the game on \"my levels/first level.bmp\""
+    xdotool windowfocus --sync "$game_window" 2>/dev/null || true
+    xdotool key alt+F4
+  else
+    fail "the game the editor's Play started showed no window (its --level path split?)"
+  fi
+else
+  fail "the editor did not start the game: $(grep -o '"message":"[^"]*"' "$work/play/played.json")"
+fi
+
 if ((failures > 0)); then
   echo "wine test: $failures failures"
   exit 1
