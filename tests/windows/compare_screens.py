@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""compare_screens.py LINUX.ppm WINDOWS.ppm: two pictures of the live menu, taken from the
-screen a moment after each game started. The menu moves (the title's squares, the clear colour's
-pulse), so the pictures are held to a share of pixels alike rather than to every byte: the same
-size, and at least MIN_ALIKE of the pixels within TOLERANCE in each channel."""
+"""compare_screens.py LINUX.ppm WINDOWS.ppm: two pictures of the live main menu at 640 x 480,
+taken from the screen a moment after each game started. Behind the menu the squares drift and
+the colour pulses, so only what stands still is compared: the title panel and the three
+buttons, of which at least MIN_ALIKE of the pixels must be within TOLERANCE in each channel."""
 import sys
 
-MIN_ALIKE = 0.90
+MIN_ALIKE = 0.97
 TOLERANCE = 8
+# (left, top, right, bottom), pixels from the top-left corner, inside each shape's border.
+STILL_PARTS = [(150, 66, 490, 220), (204, 250, 434, 294), (204, 314, 434, 358),
+               (204, 378, 434, 422)]
 
 
 def read_ppm(path):
@@ -36,14 +39,16 @@ def main(linux, windows):
     if a[:2] != b[:2]:
         print(f"sizes differ: {a[0]}x{a[1]} on Linux, {b[0]}x{b[1]} on Windows")
         return 1
-    pixels, alike = a[0] * a[1], 0
-    x, y = a[2], b[2]
-    for i in range(0, pixels * 3, 3):
-        if (abs(x[i] - y[i]) <= TOLERANCE and abs(x[i + 1] - y[i + 1]) <= TOLERANCE
-                and abs(x[i + 2] - y[i + 2]) <= TOLERANCE):
-            alike += 1
+    width, x, y = a[0], a[2], b[2]
+    pixels = alike = 0
+    for left, top, right, bottom in STILL_PARTS:
+        for row in range(top, bottom):
+            for i in range((row * width + left) * 3, (row * width + right) * 3, 3):
+                pixels += 1
+                if all(abs(x[i + c] - y[i + c]) <= TOLERANCE for c in range(3)):
+                    alike += 1
     share = alike / pixels
-    print(f"{a[0]}x{a[1]}, {share:.1%} of the pixels alike")
+    print(f"{a[0]}x{a[1]}, {share:.1%} of the title's and the buttons' pixels alike")
     return 0 if share >= MIN_ALIKE else 1
 
 
