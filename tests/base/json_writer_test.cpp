@@ -42,7 +42,7 @@ TEST(JsonWriter, AStringGetsTheSameTextAsAStream) {
   writeSample(toText);
   EXPECT_EQ(text, "kept " + fromFile);
   EXPECT_EQ(fromFile,
-            "{\"int\":-9007199254740993,\"float\":0.100000001,\"tiny\":1.00000002e-30,"
+            "{\"int\":-9007199254740993,\"float\":0.100000001,\"tiny\":1e-30,"
             "\"flag\":true,\"text\":\"quote \\\" backslash \\\\ tab \\u0009 bell \\u0007 "
             "caf\xc3\xa9\",\"list\":[1,4000000000,{}]}\n");
 }

@@ -29,7 +29,9 @@ std::string readText(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void writeText(const std::string& path, const char* text) { std::ofstream(path) << text; }
+void writeText(const std::string& path, const char* text) {
+  std::ofstream(path) << text;
+}
 
 class SystemFiles : public ::testing::Test {
  protected:
@@ -77,8 +79,9 @@ TEST_F(SystemFiles, OpenForReadingDoesNotWaitForAFifosWriter) {
 TEST_F(SystemFiles, AStartedProgramGetsEveryArgumentWhole) {
   const std::string out = root_ + "/arguments";
   const std::string script = "printf '%s\\n' \"$@\" > '" + out + "'";
-  const char* arguments[] = {"sh", "-c", script.c_str(), "sh", "my levels/a b.bmp", "say \"hi\"",
-                             "back\\slash", "", nullptr};
+  const char* arguments[] = {
+      "sh",          "-c", script.c_str(), "sh", "my levels/a b.bmp", "say \"hi\"",
+      "back\\slash", "",   nullptr};
   ASSERT_TRUE(startProgram("/bin/sh", arguments));
   std::string text;
   for (int i = 0; i < 500 && text.size() < 44; ++i) {
