@@ -6,8 +6,9 @@
 #     scripts with a checkhash for each native hash pass;
 #   - a demo recorded live from the native game (xdotool at the keys) plays to its end on
 #     Windows, every checkhash passing;
-#   - ironflag.exe opens its window and draws the menu as the native game does, keeps its
-#     settings in %APPDATA%\Ironflag\settings.ini and reads them back at the next start.
+#   - ironflag.exe opens its window and draws the menu as the native game does, plays, keeps its
+#     settings in %APPDATA%\Ironflag\settings.ini and reads them back at the next start;
+#   - the editor's Play starts the game on a level whose path holds spaces.
 # The Wine prefix is a fresh one in a temporary folder (WINEDEBUG=-all). Exits 1 on a failure.
 set -uo pipefail
 native=$(cd "$1" && pwd)
@@ -168,11 +169,12 @@ appdata=$(winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')" 2
 settings=$appdata/Ironflag/settings.ini
 
 # Starts the game, waits for its window, lets the menu settle, writes the window's pixels to
-# SHOT and closes it: with Alt+F4 as a player would on Windows (CLOSE alt+F4), or as a window
-# manager's close would on a display without one (CLOSE term).
-play_until_closed() {  # SHOT CLOSE COMMAND...
-  local shot=$1 close=$2
-  shift 2
+# SHOT, plays a few seconds when PLAY is yes (F5, steering, shots, a pause and back) and closes
+# it: with Alt+F4 as a player would on Windows (CLOSE alt+F4), or as a window manager's close
+# would on a display without one (CLOSE term).
+play_until_closed() {  # SHOT CLOSE PLAY COMMAND...
+  local shot=$1 close=$2 play=$3
+  shift 3
   "$@" >"$shot.out" 2>&1 &
   local pid=$!
   local id
@@ -185,6 +187,19 @@ play_until_closed() {  # SHOT CLOSE COMMAND...
   fi
   sleep 2
   import -window "$id" -depth 8 "ppm:$shot" 2>/dev/null || fail "no screenshot of $*"
+  if [[ $play == yes ]]; then
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key F5
+    sleep 2.5
+    xdotool keydown Up
+    sleep 0.6
+    xdotool keyup Up key space keydown Left
+    sleep 0.4
+    xdotool keyup Left key space key Escape
+    sleep 0.3
+    xdotool key Escape
+    sleep 0.5
+  fi
   if [[ $close == term ]]; then
     kill -TERM "$pid"
   else
@@ -203,13 +218,13 @@ play_until_closed() {  # SHOT CLOSE COMMAND...
 }
 
 rm -f "$settings"
-play_until_closed "$work/first.ppm" alt+F4 wine "$game/ironflag.exe"
+play_until_closed "$work/first.ppm" alt+F4 no wine "$game/ironflag.exe"
 if [[ -f $settings ]]; then
   echo "settings: written to %APPDATA%\\Ironflag\\settings.ini"
   # The inside of the window the native game has on a display without a frame, and a cap.
   sed -i -e 's/^window_width = .*/window_width = 640/' -e 's/^window_height = .*/window_height = 480/' \
     -e 's/^max_fps = .*/max_fps = 30/' "$settings"
-  play_until_closed "$work/windows-menu.ppm" alt+F4 wine "$game/ironflag.exe"
+  play_until_closed "$work/windows-menu.ppm" alt+F4 yes wine "$game/ironflag.exe"
   grep -q '^max_fps = 30$' "$settings" && grep -q '^window_width = 640$' "$settings" ||
     fail "the settings were not read back: $(grep -E '^(max_fps|window_width)' "$settings")"
   [[ $(head -c 15 "$work/windows-menu.ppm" | sed -n 2p) == "640 480" ]] ||
@@ -221,7 +236,7 @@ mkdir -p "$work/native-config/ironflag"
 printf 'window_width = 640\nwindow_height = 480\nmax_fps = 30\n' \
   >"$work/native-config/ironflag/settings.ini"
 XDG_CONFIG_HOME=$work/native-config play_until_closed "$work/linux-menu.ppm" \
-  term "$native/bin/ironflag"
+  term no "$native/bin/ironflag"
 if [[ -f $work/linux-menu.ppm && -f $work/windows-menu.ppm ]]; then
   if compared=$(python3 "$here/compare_screens.py" "$work/linux-menu.ppm" "$work/windows-menu.ppm"); then
     echo "menu: $compared"
