@@ -1,6 +1,4 @@
 // The process entry: start-up and shut-down in their fixed order.
-#include <cstdlib>
-
 #include "app/application.h"
 #include "app/main_loop.h"
 #include "app/settings_session.h"
@@ -9,8 +7,6 @@
 #include "audio/audio.h"
 
 int runApplication(const zoApplication& application) {
-  // Every run draws the same random sequence; the game's choices rely on it.
-  std::srand(400);
   initAudio();
   loadSettingsAtStart();
   openWindow();

@@ -195,6 +195,50 @@ std::string writeSettings(const Settings& settings) {
   return text;
 }
 
+namespace {
+
+// Where the line that sets name starts in text and where it ends (before its end of line and a
+// carriage return); npos when no line sets it.
+struct LineSpan {
+  size_t start = std::string::npos;
+  size_t end = 0;
+};
+
+LineSpan lastLineOf(std::string_view text, std::string_view name) {
+  LineSpan found;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t equals = line.find('=');
+    if (equals != std::string_view::npos && trimmed(line.substr(0, equals)) == name)
+      found = {start, start + line.size()};
+    start = end + 1;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string mergeSettings(std::string_view text, const Settings& before, const Settings& after) {
+  if (text.empty()) return writeSettings(after);
+  std::string merged(text);
+  for (const SettingKey& key : KEYS) {
+    const std::string value = key.write(after);
+    if (value == key.write(before) || value.empty()) continue;
+    const std::string line = std::string(key.name) + " = " + value;
+    const LineSpan span = lastLineOf(merged, key.name);
+    if (span.start != std::string::npos) {
+      merged.replace(span.start, span.end - span.start, line);
+      continue;
+    }
+    if (merged.back() != '\n') merged += '\n';
+    merged += std::string("\n# ") + key.help + "\n" + line + "\n";
+  }
+  return merged;
+}
+
 std::string settingsReport(const std::string& path, const std::vector<SettingsProblem>& problems) {
   std::string report;
   const int count = static_cast<int>(problems.size());

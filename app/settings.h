@@ -71,6 +71,12 @@ std::vector<SettingsProblem> readSettings(std::string_view text, Settings& setti
 // The whole file: a comment header, then every key with its line of help.
 std::string writeSettings(const Settings& settings);
 
+// The file's text with what changed from before to after written onto it: the line that sets a
+// changed key (the last, which is the one that wins) gets the new value, a key without a line
+// is added at the end with its line of help; every other line (comments, keys of a newer
+// version, lines the reader skips) stays as it is. Empty text gives writeSettings(after).
+std::string mergeSettings(std::string_view text, const Settings& before, const Settings& after);
+
 // The standard-error lines for the problems of the file at path: "ironflag: PATH:LINE: why",
 // at most SETTINGS_REPORT_LIMIT of them, then one line counting the rest.
 std::string settingsReport(const std::string& path, const std::vector<SettingsProblem>& problems);

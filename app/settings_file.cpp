@@ -1,15 +1,15 @@
 #include "app/settings_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "base/player_file.h"
 #include "base/system.h"
+#include "base/whole_file.h"
 
 namespace {
 
@@ -17,45 +17,29 @@ std::string failure(const char* what, int error) {
   return std::string(what) + ": " + std::strerror(error);
 }
 
-bool writeAll(int fd, std::string_view text, int& error) {
-  while (!text.empty()) {
-    const ssize_t wrote = ::write(fd, text.data(), text.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error = wrote < 0 ? errno : ENOSPC;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(wrote));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool readSettingsFile(const std::string& path, size_t limit, std::string& text, std::string& why) {
   text.clear();
   why.clear();
-  const int fd = openForReading(path.c_str());
-  if (fd < 0) {
+  // A FIFO or a device in the file's place is refused without waiting on it.
+  FILE* file = openRegularFile(path.c_str());
+  if (file == nullptr) {
     // No file, or a file where a folder above it should be: nothing to read. Saving will
     // name the second.
-    if (errno != ENOENT && errno != ENOTDIR) why = failure("cannot open", errno);
+    if (errno != ENOENT && errno != ENOTDIR)
+      why = "cannot open: " + std::string(fileErrorText(errno));
     return false;
   }
   std::vector<char> buffer(limit + 1);
-  size_t got = 0;
-  while (got < buffer.size()) {
-    const ssize_t read = ::read(fd, buffer.data() + got, buffer.size() - got);
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) {
-      why = failure("cannot read", errno);
-      ::close(fd);
-      return false;
-    }
-    if (read == 0) break;
-    got += static_cast<size_t>(read);
+  const size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) {
+    why = failure("cannot read", error);
+    return false;
   }
-  ::close(fd);
   text.assign(buffer.data(), got);
   return true;
 }
@@ -76,32 +60,25 @@ bool makeFolders(const std::string& folder, std::string& why) {
   return true;
 }
 
-bool replaceFile(const std::string& path, std::string_view text, std::string& why,
-                 TempFileMaker makeTemp) {
-  std::string name = path + ".XXXXXX";
-  std::vector<char> pathTemplate(name.begin(), name.end());
-  pathTemplate.push_back('\0');
-  const int fd =
-      makeTemp != nullptr ? makeTemp(pathTemplate.data()) : ::mkstemp(pathTemplate.data());
-  if (fd < 0) {
-    why = failure("cannot create a temporary file beside it", errno);
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool saveSettingsFile(const std::string& path, const Settings& before, const Settings& after,
+                      std::string& why) {
+  std::string text;
+  const bool existed = readSettingsFile(path, SETTINGS_TEXT_LIMIT, text, why);
+  if (!existed && !why.empty()) return false;
+  if (text.size() > SETTINGS_TEXT_LIMIT) {
+    why = "larger than 65536 bytes, so not rewritten";
     return false;
   }
-  const char* temp = pathTemplate.data();
-  int error = 0;
-  bool ok = writeAll(fd, text, error);
-  if (ok && !syncToDisk(fd)) ok = false, error = errno;
-  if (::close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && ::chmod(temp, 0600) != 0) ok = false, error = errno;
-  if (ok && !renameOver(temp, path.c_str())) {
-    why = failure("cannot rename the temporary file over it", errno);
-    ::unlink(temp);
-    return false;
-  }
-  if (!ok) {
-    why = failure("cannot write", error);
-    ::unlink(temp);
-    return false;
-  }
-  return true;
+  const std::string merged = existed ? mergeSettings(text, before, after) : writeSettings(after);
+  if (existed && merged == text) return true;
+  return makeFolders(folderOf(path), why) && replacePlayerFile(path.c_str(), merged, why);
 }

@@ -14,23 +14,25 @@ constexpr int DISPLAY_CAPACITY = 16;
 bool gActive = false;
 SettingsRequest gRequest;
 Settings gKept;          // what the file held, with the player's changes: what is written
+Settings gSaved;         // the settings as last read or written: a save writes what differs
 bool gLive = false;      // after start-up: changes are the player's, and are saved
+bool gUnkept = false;    // the file is there and could not be read: it is never written over
 bool gReported = false;  // a failed save is told once
 
 void report(const std::string& what) {
   std::fprintf(stderr, "ironflag: %s\n", what.c_str());
 }
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
+// Only what this run changed since it last read or wrote the file goes onto the file as it is
+// now: another game's changes, and the player's own edits, stay.
 void save() {
-  if (!gActive || !gLive || gRequest.path.empty()) return;
-  const std::string text = writeSettings(currentSettings());
+  if (!gActive || !gLive || gRequest.path.empty() || gUnkept) return;
+  const Settings now = currentSettings();
   std::string why;
-  if (makeFolders(folderOf(gRequest.path), why) && replaceFile(gRequest.path, text, why)) return;
+  if (saveSettingsFile(gRequest.path, gSaved, now, why)) {
+    gSaved = now;
+    return;
+  }
   if (!gReported) report("cannot save the settings to " + gRequest.path + ": " + why);
   gReported = true;
 }
@@ -65,6 +67,7 @@ void useSettings(const SettingsRequest& request) {
 void loadSettingsAtStart() {
   gLive = false;
   gReported = false;
+  gUnkept = false;
   gKept = Settings();
   if (!gActive) return;
   if (gRequest.path.empty() && gRequest.announceNoPath)
@@ -74,9 +77,12 @@ void loadSettingsAtStart() {
     if (readSettingsFile(gRequest.path, SETTINGS_TEXT_LIMIT, text, why)) {
       std::fputs(settingsReport(gRequest.path, readSettings(text, gKept)).c_str(), stderr);
     } else if (!why.empty()) {
-      report(gRequest.path + ": " + why + "; the defaults apply");
+      report(gRequest.path + ": " + why +
+             "; the defaults apply, and this run's changes are not kept");
+      gUnkept = true;
     }
   }
+  gSaved = gKept;
   const int swap =
       gRequest.swapInterval != SETTING_FROM_FILE ? gRequest.swapInterval : gKept.swapInterval;
   gSwapIntervalRequest = swap == SETTINGS_SWAP_DRIVER ? SWAP_INTERVAL_DRIVER_DEFAULT : swap;

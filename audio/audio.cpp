@@ -59,7 +59,6 @@ void removeLiveSound(zoSound* sound) {
 
 // A lost device and when the next attempt to open one again is due.
 bool gDeviceLost = false;
-float gGainOfLostDevice = 1.0f;  // the master gain the lost device had, for the next one
 std::chrono::steady_clock::time_point gNextReopen;
 
 zoSoundPlay gPlayLog[SOUND_LOG_CAPACITY];
@@ -143,13 +142,20 @@ void shutdownAudio() {
   gMusicSource = 0;
 }
 
+namespace {
+// The gain last set: the current device's, and the one a device opened after a lost one gets,
+// so that a volume set while no device is there applies when one is back.
+float gMasterGain = 1.0f;
+}  // namespace
+
 void setMasterGain(float gain) {
+  gMasterGain = gain < 0.0f ? 0.0f : gain;
   if (alcGetCurrentContext() == nullptr) return;
-  alListenerf(AL_GAIN, gain < 0.0f ? 0.0f : gain);
+  alListenerf(AL_GAIN, gMasterGain);
 }
 
 float masterGain() {
-  if (alcGetCurrentContext() == nullptr) return 1.0f;
+  if (alcGetCurrentContext() == nullptr) return gMasterGain;
   ALfloat gain = 1.0f;
   alGetListenerf(AL_GAIN, &gain);
   return gain;
@@ -169,7 +175,6 @@ bool deviceDisconnected() {
 
 // The sounds' buffers belong to the lost device: they go with it and are made again on the next.
 void closeLostDevice() {
-  gGainOfLostDevice = masterGain();
   for (int i = 0; i < gLiveSoundCount; ++i) {
     alDeleteBuffers(1, &gLiveSounds[i]->buffer);
     gLiveSounds[i]->buffer = 0;
@@ -185,7 +190,7 @@ bool reopenDevice() {
   initAudioOnDevice(device);
   gPlayLogNext = logNext;
   gPlayLogCount = logCount;
-  setMasterGain(gGainOfLostDevice);
+  setMasterGain(gMasterGain);
   for (int i = 0; i < gLiveSoundCount; ++i) gLiveSounds[i]->uploadBuffer();
   restoreMusic();
   return true;
@@ -219,14 +224,20 @@ bool audioDeviceLost() {
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// The whole file, or nothing when it cannot be read. Running out of memory while loading a sound
-// ends the process with status 1, as start-up cannot go on.
+// Running out of memory while loading a sound ends the process with status 1, as start-up
+// cannot go on, and one line says why.
+[[noreturn]] void outOfMemoryFor(const char* path) {
+  std::fprintf(stderr, "ironflag: out of memory loading the sound %s\n", path);
+  std::exit(1);
+}
+
+// The whole file, or nothing when it cannot be read.
 std::vector<uint8_t> readSoundFile(const char* path) {
   std::vector<uint8_t> bytes;
   try {
     readWholeFile(path, bytes);
   } catch (const std::bad_alloc&) {
-    std::exit(1);
+    outOfMemoryFor(path);
   }
   return bytes;
 }
@@ -276,7 +287,7 @@ void zoSound::loadSound(const char* path) {
   try {
     samples_.assign(samples.data, samples.data + length);
   } catch (const std::bad_alloc&) {
-    std::exit(1);
+    outOfMemoryFor(path);
   }
   uploadBuffer();
 }

@@ -45,8 +45,8 @@ void initAudioOnDevice(ALCdevice* device, const ALCint* contextAttributes = null
 void shutdownAudio();
 
 // The master volume: OpenAL's listener gain on the current context, 0 (silent) to 1 (full),
-// which scales every source, music and effects alike. Without a context nothing changes and
-// masterGain answers 1.
+// which scales every source, music and effects alike. Without a context (no device, or a lost
+// one) the gain is kept, masterGain answers it, and a device opened again after a loss gets it.
 void setMasterGain(float gain);
 float masterGain();
 

@@ -1,7 +1,7 @@
 // What differs between operating systems, behind one set of functions: the program's own path
-// and working folder, where the player's files live, folders, putting a file on the disk,
-// replacing a file, starting another program, the time of day, and where a program's error
-// lines go. One file per system implements it: system_posix.cpp, system_windows.cpp.
+// and working folder, where the player's files live, folders, starting another program, the
+// time of day, and where a program's error lines go (replacing a player's file has its own,
+// base/player_file.h). One file per system implements it: system_posix.cpp, system_windows.cpp.
 //
 // Paths are UTF-8 text with '/' between folders on every system (Windows takes '/' as well as
 // '\', and the text given back from Windows has '\' turned into '/').
@@ -42,14 +42,6 @@ int openForReading(const char* path);
 // Makes one folder (the one above it must exist), private to the player where the system has
 // modes. True when it was made; false with errno otherwise (EEXIST when something is there).
 bool makeFolder(const char* path);
-
-// Puts what was written through the descriptor on the disk. False with errno when that fails;
-// a file system that cannot be synced (EINVAL) counts as done.
-bool syncToDisk(int fd);
-
-// Renames from over to, replacing a file that is there, in one step where the system has one.
-// False with errno when it cannot.
-bool renameOver(const char* from, const char* to);
 
 // ---------------------------------------------------------------------------------------------
 // Other programs, the clock, error lines

@@ -76,14 +76,6 @@ bool makeFolder(const char* path) {
   return ::mkdir(path, 0700) == 0;
 }
 
-bool syncToDisk(int fd) {
-  return ::fsync(fd) == 0 || errno == EINVAL;
-}
-
-bool renameOver(const char* from, const char* to) {
-  return std::rename(from, to) == 0;
-}
-
 bool startProgram(const char* program, const char* const* arguments) {
   pid_t pid = 0;
   return posix_spawn(&pid, program, nullptr, nullptr, const_cast<char* const*>(arguments),

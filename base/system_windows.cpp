@@ -15,49 +15,21 @@
 #include <cwchar>
 
 #include "base/system.h"
+#include "base/windows_text.h"
 
 namespace {
 
 std::wstring wide(const char* text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring out(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), length);
-  out.resize(static_cast<size_t>(length - 1));
-  return out;
+  return wideText(text);
 }
 
 // UTF-8 with '/' between folders.
 std::string narrow(const wchar_t* text) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string out(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
-  out.resize(static_cast<size_t>(length - 1));
+  std::string out = utf8Text(text);
   for (char& c : out) {
     if (c == '\\') c = '/';
   }
   return out;
-}
-
-// errno for the last failed Windows call, for the callers' messages.
-void setErrnoFromLastError() {
-  switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      errno = ENOENT;
-      break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-      errno = EACCES;
-      break;
-    case ERROR_DISK_FULL:
-      errno = ENOSPC;
-      break;
-    default:
-      errno = EIO;
-      break;
-  }
 }
 
 // The command line Windows hands a program is one text, which the C runtime splits again: an
@@ -144,20 +116,13 @@ int openForReading(const char* path) {
   return _wopen(wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
+// A drive ("C:") or a folder that is there reads as EEXIST, whatever Windows' own answer.
 bool makeFolder(const char* path) {
-  return _wmkdir(wide(path).c_str()) == 0;
-}
-
-bool syncToDisk(int fd) {
-  return _commit(fd) == 0 || errno == EINVAL;
-}
-
-bool renameOver(const char* from, const char* to) {
-  if (MoveFileExW(wide(from).c_str(), wide(to).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
+  if (_wmkdir(wide(path).c_str()) == 0) return true;
+  const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = EEXIST;
   }
-  setErrnoFromLastError();
   return false;
 }
 

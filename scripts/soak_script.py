@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a random but valid ironflag-replay script from a seed.
 
-    scripts/soak_script.py SEED [--gallery] [--seconds S] [--dumps FOLDER] > run.script
+    scripts/soak_script.py SEED [--gallery | --editor] [--seconds S] [--dumps FOLDER] > run.script
 
 The same seed always gives the same script. Game scripts spend most of their virtual time in
 play (arrows held, shots fired), and between stretches of play they pause, click and type over
@@ -9,7 +9,10 @@ the menus, press the function keys (F1, F5 restart, F6 next stage, F11 full scre
 press both buttons inside and outside the window, and resize it (tiny, portrait, huge, zero
 height). The first quarter of every script goes through each extreme window size once, so the
 memory those sizes need is already taken when the soak's warm-up ends. Gallery scripts weigh
-mouse work and typing over the keys of play.
+mouse work and typing over the keys of play. Editor scripts paint strokes on the map, pick
+tiles and stages, mirror, undo, and save and open levels under a few names (one in a folder
+that is not there); they aim at the side panel's widgets by name and never at Play, which would
+start a game of its own.
 
 With --dumps, a state dump every few virtual seconds goes to FOLDER/dumpN.json, so a runner can
 tell which screens a run went through, and FOLDER/warmup.json marks the end of the warm-up.
@@ -24,15 +27,26 @@ WINDOW = (640, 480)  # the client size the programs open with
 EXTREME_SIZES = [(1, 1), (8, 6), (200, 900), (1600, 1200), (640, 0), (0, 480), (0, 0), (2000, 300)]
 MAX_SIDE = (1600, 1200)
 GAME_KEYS = ["LEFT", "UP", "RIGHT", "DOWN"]
+# The editor's side panel in its 640 x 480 layout, from the window's top-left corner. The panel
+# stands at the window's right edge with its rows from the top, so a point keeps its distance
+# from the right edge and from the top in any window size.
+EDITOR_SIDE_WIDTH = 300
+EDITOR_TILES = [(374, 60), (422, 60), (470, 60), (538, 60)]
+EDITOR_STAGES = [(397, 128), (489, 128), (581, 128)]
+EDITOR_MIRROR, EDITOR_UNDO, EDITOR_FILE = (363, 179), (516, 180), (500, 206)
+EDITOR_NEW, EDITOR_OPEN, EDITOR_SAVE = (386, 232), (456, 232), (526, 232)
+EDITOR_NAMES = ["soak-a.bmp", "soak-b.bmp", "missing/soak.bmp", "soak a.bmp", ""]
 COMMAND_KEYS = ["SPACE", "ESCAPE", "F5", "F6", "F11", "F1", "RETURN"]
 EDIT_KEYS = ["LEFT", "RIGHT", "HOME", "END", "BACK", "DELETE", "TAB", "RETURN", "ESCAPE", "UP",
              "DOWN"]
 
 
 class Script:
-    def __init__(self, rng, gallery, dumps):
+    def __init__(self, rng, target, dumps):
         self.rng = rng
-        self.gallery = gallery
+        self.target = target
+        self.gallery = target == "gallery"
+        self.editor = target == "editor"
         self.dumps = dumps
         self.lines = []
         self.virtual_ms = 0
@@ -130,6 +144,74 @@ class Script:
         self.size = size
         self.emit(f"resize {size[0]} {size[1]}")
 
+    # -- the editor ----------------------------------------------------------------------------
+    def side_point(self, point):
+        x, y = point
+        return (x + self.size[0] - 640, y)
+
+    def click_at(self, point, button="left"):
+        x, y = point
+        self.emit(f"mousemove {x} {y}")
+        self.emit(f"mousedown {button} {x} {y}")
+        self.advance(self.step * self.rng.randint(1, 3))
+        self.emit(f"mouseup {button} {x} {y}")
+
+    def map_point(self):
+        """A point over the map panel, left of the side panel."""
+        w, h = self.size
+        return (self.rng.randint(0, max(w - EDITOR_SIDE_WIDTH - 1, 0)),
+                self.rng.randint(0, max(h - 1, 0)))
+
+    def stroke(self):
+        button = "left" if self.rng.random() < 0.8 else "right"
+        x, y = self.map_point()
+        self.emit(f"mousemove {x} {y}")
+        self.emit(f"mousedown {button} {x} {y}")
+        for _ in range(self.rng.randint(0, 12)):
+            x, y = self.map_point() if self.rng.random() < 0.2 else (
+                x + self.rng.randint(-30, 30), y + self.rng.randint(-30, 30))
+            self.emit(f"mousemove {x} {y}")
+            self.advance(self.step * self.rng.randint(1, 3))
+        if self.rng.random() < 0.97:
+            self.emit(f"mouseup {button} {x} {y}")
+
+    def name_file(self):
+        self.click_at(self.side_point(EDITOR_FILE))
+        self.tap("END")
+        for _ in range(self.rng.randint(0, 24)):
+            self.tap("BACK")
+        name = self.rng.choice(EDITOR_NAMES)
+        if name:
+            self.emit(f"type {name}")
+
+    def editing(self, ms):
+        """Strokes, tiles, stages, mirror, undo, and the file's name, Save, Open and New."""
+        end = self.virtual_ms + ms
+        while self.virtual_ms < end:
+            roll = self.rng.random()
+            if roll < 0.4:
+                self.stroke()
+            elif roll < 0.5:
+                self.click_at(self.side_point(self.rng.choice(EDITOR_TILES)))
+            elif roll < 0.58:
+                self.click_at(self.side_point(self.rng.choice(EDITOR_STAGES)))
+            elif roll < 0.68:
+                for _ in range(self.rng.randint(1, 5)):
+                    self.click_at(self.side_point(EDITOR_UNDO))
+            elif roll < 0.72:
+                self.click_at(self.side_point(EDITOR_MIRROR))
+            elif roll < 0.8:
+                self.name_file()
+            elif roll < 0.88:
+                self.click_at(self.side_point(EDITOR_SAVE))
+            elif roll < 0.94:
+                self.click_at(self.side_point(EDITOR_OPEN))
+            elif roll < 0.96:
+                self.click_at(self.side_point(EDITOR_NEW))
+            else:
+                self.type_text()
+            self.advance(self.rng.choice([10, 20, 50, 200, 500]))
+
     # -- stretches of a run ------------------------------------------------------------------
     def play(self, ms):
         """Steering and firing: most of a game script's time."""
@@ -203,7 +285,7 @@ class Script:
         sizes = EXTREME_SIZES + [MAX_SIDE]
         self.rng.shuffle(sizes)
         share = ms // (len(sizes) + 1)
-        if not self.gallery:
+        if self.target == "game":
             self.tap("F5")  # into play
         for size in sizes:
             self.resize(size)
@@ -215,7 +297,12 @@ class Script:
 
     def stretch(self, ms):
         roll = self.rng.random()
-        if self.gallery:
+        if self.editor:
+            if roll < 0.9:
+                self.editing(ms)
+            else:
+                self.chaos()
+        elif self.gallery:
             if roll < 0.7:
                 self.menus(ms)
             elif roll < 0.9:
@@ -233,8 +320,7 @@ class Script:
 
     def write(self, seconds):
         total = seconds * 1000
-        self.emit(f"# soak script: {'gallery' if self.gallery else 'game'}, "
-                  f"{seconds} virtual seconds")
+        self.emit(f"# soak script: {self.target}, {seconds} virtual seconds")
         self.warm_up(total // 4)
         while self.virtual_ms < total:
             self.stretch(self.rng.randint(500, 8000))
@@ -247,21 +333,28 @@ class Script:
         return "\n".join(self.lines) + "\n"
 
 
-def generate(seed, gallery=False, seconds=180, dumps=None):
-    rng = random.Random(f"{'gallery' if gallery else 'game'}:{seed}")
-    return Script(rng, gallery, dumps).write(seconds)
+TARGETS = ("game", "gallery", "editor")
+
+
+def generate(seed, target="game", seconds=180, dumps=None):
+    assert target in TARGETS, target
+    rng = random.Random(f"{target}:{seed}")
+    return Script(rng, target, dumps).write(seconds)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("seed", type=int)
-    parser.add_argument("--gallery", action="store_true", help="a script for the toolkit gallery")
+    which = parser.add_mutually_exclusive_group()
+    which.add_argument("--gallery", action="store_true", help="a script for the toolkit gallery")
+    which.add_argument("--editor", action="store_true", help="a script for the level editor")
     parser.add_argument("--seconds", type=int, default=180, help="virtual seconds (default 180)")
     parser.add_argument("--dumps", help="folder for a state dump every few virtual seconds")
     args = parser.parse_args()
     if args.seconds < 1:
         parser.error("--seconds must be at least 1")
-    sys.stdout.write(generate(args.seed, args.gallery, args.seconds, args.dumps))
+    target = "gallery" if args.gallery else "editor" if args.editor else "game"
+    sys.stdout.write(generate(args.seed, target, args.seconds, args.dumps))
 
 
 if __name__ == "__main__":

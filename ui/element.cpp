@@ -236,7 +236,10 @@ void zoUIContainer::replacePlaceholder() {
 void zoUIContainer::settleVisibility(bool parentShown) {
   const bool shown = parentShown && visible;
   if (hoverChild != 0 && (!shown || !children[hoverChild]->visible)) clearChildHover();
-  if (focusChild != 0 && (!shown || !children[focusChild]->visible)) clearChildFocus();
+  if (focusChild != 0 && (!shown || !children[focusChild]->visible)) {
+    if (uiLeftButtonHeld()) children[focusChild]->releaseLeft();
+    clearChildFocus();
+  }
   for (int i = 1; i < childCount; ++i) children[i]->settleVisibility(shown);
 }
 

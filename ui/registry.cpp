@@ -176,9 +176,20 @@ void clearFocus() {
 
 // A hidden element is neither hovered nor focused, nor are its children: the application hides
 // elements by writing visible, so the routers and the UI pass settle this before they act.
+namespace {
+bool gLeftButtonHeld = false;
+}  // namespace
+
+bool uiLeftButtonHeld() {
+  return gLeftButtonHeld;
+}
+
 void settleHiddenElements() {
   if (gUIHoverIndex != 0 && !gUIElements[gUIHoverIndex]->visible) clearHover();
-  if (gUIFocusIndex != 0 && !gUIElements[gUIFocusIndex]->visible) clearFocus();
+  if (gUIFocusIndex != 0 && !gUIElements[gUIFocusIndex]->visible) {
+    if (gLeftButtonHeld) gUIElements[gUIFocusIndex]->releaseLeft();
+    clearFocus();
+  }
   for (int i = 1; i < gUIElementCount; ++i) gUIElements[i]->settleVisibility(true);
 }
 
@@ -208,6 +219,7 @@ void destroyDiscarded() {
 // Life cycle
 // ---------------------------------------------------------------------------------------------
 void initUI() {
+  gLeftButtonHeld = false;
   std::printf("zoUI Init\n");
   gUIRoot = new zoUIContainer("");
   gUIRoot->x = gUIRoot->y = 0;
@@ -311,6 +323,7 @@ void routeMouseMove(int x, int y) {
 
 void routeLeftDown(int x, int y) {
   pointAt(x, y);
+  gLeftButtonHeld = true;
   setFocus(gUIHoverIndex);
   zoUIBase* f = gUIElements[gUIFocusIndex];
   if (f != nullptr) f->pressLeft();
@@ -318,6 +331,7 @@ void routeLeftDown(int x, int y) {
 
 void routeLeftUp(int x, int y) {
   pointAt(x, y);
+  gLeftButtonHeld = false;
   zoUIBase* f = gUIElements[gUIFocusIndex];
   f->releaseLeft();
   if (isRegistered(f) && f == gUIElements[gUIHoverIndex]) f->click();

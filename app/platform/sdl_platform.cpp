@@ -14,13 +14,14 @@
 #include <GL/gl.h>
 #include <SDL.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <cstdio>
 #include <cstring>
 
+#include "app/platform/display_loss.h"
 #include "app/platform/keycodes.h"
-#include "app/platform/sdl_display_watch.h"
 
 // ---------------------------------------------------------------------------------------------
 // Records and capacities
@@ -232,6 +233,11 @@ void screenDrivers(char* list, size_t capacity) {
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const char* driver = SDL_GetVideoDriver(i);
     if (driver == nullptr || !showsOnAScreen(driver)) continue;
+    // The Wayland client finds its server only through XDG_RUNTIME_DIR; without it the driver
+    // can never connect, and the client library prints a line of its own for trying.
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (SDL_strcasecmp(driver, "wayland") == 0 && (runtime == nullptr || runtime[0] == '\0'))
+      continue;
     int wrote = std::snprintf(list + used, capacity - used, "%s%s", used > 0 ? "," : "", driver);
     if (wrote < 0 || static_cast<size_t>(wrote) >= capacity - used) break;
     used += static_cast<size_t>(wrote);
@@ -251,6 +257,7 @@ bool SdlPlatform::ensureVideo() {
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", desktopId_, 1);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopId_, 1);
   }
+  watchForDisplayLoss();
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (requested == nullptr || requested[0] == '\0') {
     char drivers[256];
@@ -266,7 +273,7 @@ bool SdlPlatform::ensureVideo() {
     return false;
   }
   videoReady_ = true;
-  watchDisplayConnection(SDL_GetCurrentVideoDriver());
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) keepWatchingDisplay();
   // Without the game-controller layer the game still runs, from the keyboard.
   if (takesRealInput()) controllers_.start();
   return true;
@@ -472,7 +479,7 @@ int SdlPlatform::getDisplayRects(ScreenRect* rects, int capacity) {
 // enlarge its client area by the frame on every round trip.
 void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   left = top = right = bottom = 0;
-  if (!window_ || !(window_->style & WS_CAPTION) || !countsWindowFrame()) return;
+  if (!window_ || !(window_->style & WS_CAPTION)) return;
   uint32_t start = SDL_GetTicks();
   for (;;) {
     if (SDL_GetWindowBordersSize(window_->sdl, &top, &left, &bottom, &right) != 0) {

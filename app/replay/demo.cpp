@@ -1,11 +1,9 @@
 // Demos: the lines of a recording, and the writer that keeps the file whole.
 #include "app/replay/demo.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "app/replay/replay_script.h"
-#include "base/system.h"
 
 // ---------------------------------------------------------------------------------------------
 // Lines
@@ -68,28 +66,31 @@ void dropUnfinishedDemoLine(std::string& text) {
 // ---------------------------------------------------------------------------------------------
 // Writer
 // ---------------------------------------------------------------------------------------------
+// A demo that was never finished (the game ended before its main loop did) stays as it was
+// written, beside the name it was to have.
 DemoWriter::~DemoWriter() {
-  if (out_) std::fclose(out_);
+  out_.leave();
 }
 
 bool DemoWriter::open(const std::string& path, const char* version, const char* date,
                       std::string& error) {
   path_ = path;
-  std::string part = path + ".part";
-  out_ = std::fopen(part.c_str(), "wb");
-  if (!out_) {
-    error = "cannot write " + part + ": " + std::strerror(errno);
+  std::string why;
+  if (!out_.begin(path.c_str(), why)) {
+    error = "cannot write " + path + ": " + why;
     return false;
   }
   writeLine(std::string(DEMO_HEADER_START) + ", recorded by ironflag " + version + " on " + date);
   writeLine("# watch it with: ironflag --play-demo FILE; check it with: ironflag-replay FILE");
-  std::fflush(out_);
-  return !failed_;
+  if (out_.flush(why)) return true;
+  error = "cannot write " + path + ": " + why;
+  out_.abandon();
+  return false;
 }
 
 void DemoWriter::writeLine(const std::string& line) {
-  if (!out_) return;
-  if (std::fputs(line.c_str(), out_) < 0 || std::fputc('\n', out_) < 0) failed_ = true;
+  out_.write(line);
+  out_.write("\n");
 }
 
 void DemoWriter::message(const PlatformMessage& message) {
@@ -104,7 +105,7 @@ void DemoWriter::flushPasses() {
 }
 
 void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
-  if (!out_) return;
+  if (!out_.active()) return;
   bool wrote = false;
   if (!pending_.empty() || stepMs != foldedStep_ || foldedPasses_ == 0) {
     wrote = foldedPasses_ > 0 || !pending_.empty() || stepMs != scriptStep_;
@@ -113,7 +114,7 @@ void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
       writeLine("step " + std::to_string(stepMs));
       scriptStep_ = stepMs;
     }
-    if (std::fputs(pending_.c_str(), out_) < 0) failed_ = true;
+    out_.write(pending_);
     pending_.clear();
     foldedStep_ = stepMs;
   }
@@ -126,23 +127,21 @@ void DemoWriter::endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)()) {
     checkedLastPass_ = true;
     wrote = true;
   }
-  if (wrote) std::fflush(out_);
+  // A failed write is kept by the file and told by finish.
+  std::string ignored;
+  if (wrote) out_.flush(ignored);
 }
 
 bool DemoWriter::finish(uint64_t (*hash)(), std::string& error) {
-  if (!out_) return false;
+  if (!out_.active()) return false;
   flushPasses();
   if (!checkedLastPass_) writeLine("checkhash " + formatStateHash(hash ? hash() : 0));
-  bool closed = std::fclose(out_) == 0;
-  out_ = nullptr;
-  std::string part = path_ + ".part";
-  if (failed_ || !closed) {
-    error = "cannot write " + part + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!renameOver(part.c_str(), path_.c_str())) {
-    error = "cannot rename " + part + " to " + path_ + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  std::string why;
+  if (out_.commit(why)) return true;
+  error = "cannot write " + path_ + ": " + why;
+  return false;
+}
+
+const std::string& DemoWriter::partPath() const {
+  return out_.temporaryPath();
 }

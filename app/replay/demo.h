@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/platform/platform.h"
+#include "base/player_file.h"
 
 // The first line of every demo starts so; the rest of it names the version and the date.
 constexpr const char* DEMO_HEADER_START = "# ironflag demo";
@@ -26,9 +27,10 @@ std::string demoMessageLine(const PlatformMessage& message);
 // Any other text is left as it is.
 void dropUnfinishedDemoLine(std::string& text);
 
-// Writes a demo. The file being written is PATH.part, flushed after every pass that adds a
-// line, so that a crash keeps all but the last moments; finish() renames it to PATH, so an
-// earlier demo of that name is replaced only by a complete one.
+// Writes a demo, through the one way a player's file is replaced. The file being written is the
+// replacement's temporary file beside PATH ("PATH.PID-XXXXXX.part"), flushed after every pass
+// that adds a line, so that a crash keeps all but the last moments; finish() renames it to
+// PATH, so an earlier demo of that name is replaced only by a complete one.
 class DemoWriter {
  public:
   DemoWriter() = default;
@@ -36,7 +38,8 @@ class DemoWriter {
   DemoWriter& operator=(const DemoWriter&) = delete;
   ~DemoWriter();
 
-  // Opens PATH.part and writes the header; false with a reason when it cannot be written.
+  // Starts the file beside PATH and writes the header; false with a reason when it cannot be
+  // written (PATH is a FIFO, a device or a folder, or the folder takes no file).
   bool open(const std::string& path, const char* version, const char* date, std::string& error);
   // A message delivered in the current pass.
   void message(const PlatformMessage& message);
@@ -45,12 +48,14 @@ class DemoWriter {
   void endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)());
   // After the last pass: the final check, then the file is closed and renamed.
   bool finish(uint64_t (*hash)(), std::string& error);
+  // The file being written until finish; "" when none.
+  const std::string& partPath() const;
 
  private:
   void writeLine(const std::string& line);
   void flushPasses();
 
-  FILE* out_ = nullptr;
+  kaFileReplacement out_;
   std::string path_;
   std::string pending_;      // the current pass's message lines
   uint32_t scriptStep_ = 0;  // the step the script has set; 0 before the first pass
@@ -58,5 +63,4 @@ class DemoWriter {
   uint32_t foldedPasses_ = 0;
   uint32_t checkedSecond_ = 0;
   bool checkedLastPass_ = false;
-  bool failed_ = false;
 };

@@ -27,7 +27,7 @@ namespace {
 const zoApplication* gReplayedApplication = nullptr;
 
 // The state dump: one object, each layer adding its own keys.
-void writeReplayDump(FILE* out) {
+void writeReplayDump(std::string& out) {
   JsonWriter writer(out);
   writer.beginObject();
   writeShellDump(writer);

@@ -16,8 +16,9 @@
 
 #include "app/main_loop.h"
 #include "audio/loopback.h"
+#include "base/player_file.h"
 
-void (*gReplayDumpHook)(FILE* out) = nullptr;
+void (*gReplayDumpHook)(std::string& out) = nullptr;
 uint64_t (*gReplayHashHook)() = nullptr;
 ScriptedPlatform* gScriptedPlatform = nullptr;
 
@@ -234,45 +235,33 @@ void ScriptedPlatform::swapBuffers(DeviceContext deviceContext) {
 void ScriptedPlatform::writeScreenshot(const std::string& path) {
   int line = commands_[next_ - 1].line;
   if (passes_ == 0) captureBackBuffer();  // nothing presented yet: what the back buffer holds
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    fail(line, "cannot write " + path + ": " + std::strerror(errno));
-    return;
-  }
-  // A write that failed (a full disk) is kept in the stream's error flag, which fclose does not
-  // report: every write is checked, then the flag, then the close.
-  bool written = std::fprintf(out, "P6\n%d %d\n255\n", frameWidth_, frameHeight_) > 0;
+  std::string bytes =
+      "P6\n" + std::to_string(frameWidth_) + " " + std::to_string(frameHeight_) + "\n255\n";
   size_t rowBytes = static_cast<size_t>(frameWidth_) * 3;
-  for (int row = frameHeight_ - 1; row >= 0 && written; --row) {
-    written = std::fwrite(frame_.data() + row * rowBytes, 1, rowBytes, out) == rowBytes;
+  bytes.reserve(bytes.size() + rowBytes * frameHeight_);
+  for (int row = frameHeight_ - 1; row >= 0; --row) {
+    const char* start = reinterpret_cast<const char*>(frame_.data()) + row * rowBytes;
+    bytes.append(start, rowBytes);
   }
-  finishOutputFile(out, written, line, path);
+  writeOutputFile(line, path, bytes);
 }
 
-void ScriptedPlatform::finishOutputFile(FILE* out, bool written, int line,
-                                        const std::string& path) {
-  bool failed = !written || std::ferror(out);
-  int error = failed ? errno : 0;
-  if (std::fclose(out) != 0 && !failed) {
-    failed = true;
-    error = errno;
-  }
-  if (failed) fail(line, "cannot write " + path + ": " + std::strerror(error != 0 ? error : EIO));
+// A failed write (a full disk) leaves what the path held before, and no empty file.
+void ScriptedPlatform::writeOutputFile(int line, const std::string& path, std::string_view bytes) {
+  std::string why;
+  if (!replacePlayerFile(path.c_str(), bytes, why)) fail(line, "cannot write " + path + ": " + why);
 }
 
+// The dump is made as text first, so that the file is replaced whole.
 void ScriptedPlatform::writeDump(const std::string& path) {
   int line = commands_[next_ - 1].line;
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    fail(line, "cannot write " + path + ": " + std::strerror(errno));
-    return;
-  }
+  std::string text;
   if (gReplayDumpHook) {
-    gReplayDumpHook(out);
+    gReplayDumpHook(text);
   } else {
-    std::fputs("{}\n", out);
+    text = "{}\n";
   }
-  finishOutputFile(out, true, line, path);
+  writeOutputFile(line, path, text);
 }
 
 // Starting a recording completes the one before it.

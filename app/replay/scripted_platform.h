@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/platform/sdl_platform.h"
@@ -17,7 +18,7 @@
 constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 
 // Writes the state dump as one JSON object; set by the runner's main.
-extern void (*gReplayDumpHook)(FILE* out);
+extern void (*gReplayDumpHook)(std::string& out);
 // The hash of the whole state that checkhash compares; null compares 0. Set by the runner.
 extern uint64_t (*gReplayHashHook)();
 
@@ -78,7 +79,7 @@ class ScriptedPlatform : public SdlPlatform {
   void writeScreenshot(const std::string& path);
   void writeDump(const std::string& path);
   // Closes an output file and reports a write that failed, in it or at the close.
-  void finishOutputFile(FILE* out, bool written, int line, const std::string& path);
+  void writeOutputFile(int line, const std::string& path, std::string_view bytes);
   void startRecording(const std::string& path);
   void finishRecording();
   void checkHash(uint64_t expected);

@@ -34,12 +34,6 @@ extern char** environ;
 
 namespace {
 
-// snprintf that cuts a long text where its buffer ends; a cut message is still worth showing.
-template <class... Args>
-void formatInto(char* out, size_t capacity, const char* format, Args... args) {
-  if (std::snprintf(out, capacity, format, args...) < 0) out[0] = '\0';
-}
-
 // ---------------------------------------------------------------------------------------------
 // State and widgets
 // ---------------------------------------------------------------------------------------------

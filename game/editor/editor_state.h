@@ -3,10 +3,18 @@
 // on it, used without a window; the editor's widgets only draw it and forward input to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "game/world/level_checks.h"
 #include "game/world/player_level.h"
+
+// snprintf that cuts a long text where its buffer ends; a cut message is still worth showing.
+template <class... Args>
+void formatInto(char* out, size_t capacity, const char* format, Args... args) {
+  if (std::snprintf(out, capacity, format, args...) < 0) out[0] = '\0';
+}
 
 constexpr int EDITOR_UNDO_STROKES = 32;  // the strokes that can be undone
 constexpr int EDITOR_NAME_CAPACITY = 128;

@@ -7,7 +7,9 @@
 #include "game/shell/menus.h"
 #include "game/world/assets.h"
 #include "game/world/game_frame.h"
+#include "game/world/level_start.h"
 #include "game/world/objects.h"
+#include "game/world/tank.h"
 #include "signals/signals.h"
 
 namespace {
@@ -21,15 +23,19 @@ kaTank* createTank(float x, float y, int32_t isEnemy, float spawnX) {
   return tank;
 }
 
+// Where the player's tank stands until the first level start puts it at PLAYER_START_X.
+constexpr float PLAYER_CREATED_X = 5.0f;
+
+// The places are the level start's: every level start puts the objects there again.
 void createPersistentObjects() {
-  gPlayer = createTank(5.0f, 3.0f, 0, 12.0f);
-  const float enemyColumns[ENEMY_COUNT] = {15.0f, 3.0f, 27.0f};
-  for (int i = 0; i < ENEMY_COUNT; ++i)
-    gEnemies[i] = createTank(enemyColumns[i], 27.0f, 1, enemyColumns[i]);
+  gPlayer = createTank(PLAYER_CREATED_X, PLAYER_RETURN_ROW, 0, PLAYER_START_X);
+  for (int i = 0; i < ENEMY_COUNT; ++i) {
+    gEnemies[i] = createTank(ENEMY_START_COLUMNS[i], ENEMY_RETURN_ROW, 1, ENEMY_START_COLUMNS[i]);
+  }
 
   gFlag = new kaFlag;
-  gFlag->x = 15.0f;
-  gFlag->y = 3.0f;
+  gFlag->x = FLAG_START_X;
+  gFlag->y = FLAG_START_ROW;
   gFlag->kind = KIND_FLAG;
   gFlag->width = gFlag->height = 2.0f;
   gFlag->cell = gCellFlag;

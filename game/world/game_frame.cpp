@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -213,10 +214,11 @@ void drawCurtains(float t) {
 
 // The reserve tanks stack down from the top of the view, turned half a turn.
 void drawReserveTanks() {
+  const float right = reserveTanksRight();
   for (int i = 0; i < gLives; ++i) {
     const float top = 28.0f - 2.0f * i;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    drawCellQuad(32.0f, top, 30.0f, top - 2.0f, gCellPlayerTank);
+    drawCellQuad(right, top, right - 2.0f, top - 2.0f, gCellPlayerTank);
   }
 }
 
@@ -309,6 +311,10 @@ void renderFrame() {
 // Resize: the view shows rows 2 to 28 and columns 2 to 28, widened equally on both sides for a
 // landscape window. A portrait window is made square instead.
 // ---------------------------------------------------------------------------------------------
+float reserveTanksRight() {
+  return std::min(32.0f, gViewRight);
+}
+
 void onGameResize(int width, int height) {
   if (width < height) {
     setWindowSize(height, height);

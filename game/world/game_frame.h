@@ -12,3 +12,6 @@ void updatePlayfield();
 void drawGridLines();
 void updateFlow();
 void onGameResize(int width, int height);
+// The reserve tanks' right edge: column 32 where the view reaches it (a window of 4:3 or wider),
+// else the view's own right edge, so that a narrower window (1280 x 1024) shows them whole.
+float reserveTanksRight();

@@ -11,12 +11,14 @@
 
 namespace {
 
+// Past the capacity, the last line gives way to the count of the problems not listed: the one it
+// held and every one after it.
 void addProblem(kaLevelReport& report, const char* format, ...) {
-  if (report.count > MAX_LEVEL_PROBLEMS) return;
-  if (report.count == MAX_LEVEL_PROBLEMS) {
+  ++report.found;
+  if (report.count >= MAX_LEVEL_PROBLEMS) {
     std::snprintf(report.problems[MAX_LEVEL_PROBLEMS - 1].text, sizeof(kaLevelProblem::text),
-                  "and more problems than can be listed");
-    ++report.count;
+                  "and %d more problems", report.found - (MAX_LEVEL_PROBLEMS - 1));
+    report.count = MAX_LEVEL_PROBLEMS + 1;
     return;
   }
   va_list args;
@@ -134,6 +136,7 @@ int stageBandBottom(int stage) {
 
 void checkLevel(const kaLevelPicture& picture, kaLevelReport& report) {
   report.count = 0;
+  report.found = 0;
   checkOuterColumn(picture, 0, report);
   checkOuterColumn(picture, MAP_COLUMNS - 1, report);
   checkGenerators(picture, report);

@@ -15,8 +15,11 @@ struct kaLevelProblem {
   char text[112];
 };
 
+// The problems, in the order found; count is MAX_LEVEL_PROBLEMS + 1 when there were more than
+// fit, and then the last line says how many are not listed ("and 7 more problems").
 struct kaLevelReport {
   int count = 0;
+  int found = 0;  // every problem, listed or not
   kaLevelProblem problems[MAX_LEVEL_PROBLEMS];
 };
 

@@ -7,10 +7,6 @@
 //   Reading a file             bounded, so that no file can make the game read without end
 //   Writing                    the game's own format, through a temporary file
 #include "game/world/player_level.h"
-#include "base/system.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -18,6 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+#include "base/player_file.h"
+#include "base/whole_file.h"
 
 // ---------------------------------------------------------------------------------------------
 // Colour table and pictures
@@ -144,12 +144,16 @@ bool readDimensions(const uint8_t* b, BmpLayout& l, kaLevelError& error) {
 bool checkFormat(const BmpLayout& l, kaLevelError& error) {
   if (l.compression == BI_RLE8 || l.compression == BI_RLE4)
     return fail(error, "RLE-compressed BMP; save it uncompressed");
-  const bool bitFields = l.compression == BI_BITFIELDS && l.bitsPerPixel == 32;
+  const uint32_t bits = l.bitsPerPixel;
+  const bool depthKnown = bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
+  // Bit fields are a pixel layout, not a compression: a 16-bit picture (R5G6B5, as GIMP
+  // exports it) carries them, and what is wrong with it is its depth.
+  if (l.compression == BI_BITFIELDS && !depthKnown)
+    return fail(error, "%u bits a pixel; a level has 1, 4, 8, 24 or 32", bits);
+  const bool bitFields = l.compression == BI_BITFIELDS && bits == 32;
   if (l.compression != BI_RGB && !bitFields)
     return fail(error, "compressed BMP (method %u); save it uncompressed", l.compression);
-  const uint32_t bits = l.bitsPerPixel;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-    return fail(error, "%u bits a pixel; a level has 1, 4, 8, 24 or 32", bits);
+  if (!depthKnown) return fail(error, "%u bits a pixel; a level has 1, 4, 8, 24 or 32", bits);
   if (l.width != MAP_COLUMNS || (l.height != MAP_ROWS && l.height != -MAP_ROWS))
     return fail(error, "%lld x %lld pixels; a level is %d x %d", static_cast<long long>(l.width),
                 static_cast<long long>(l.height < 0 ? -l.height : l.height), MAP_COLUMNS, MAP_ROWS);
@@ -267,8 +271,13 @@ bool decodeLevelBmp(const uint8_t* b, size_t size, kaLevelPicture& out, kaLevelE
 // Reading a file
 // ---------------------------------------------------------------------------------------------
 bool readLevelBmpFile(const char* path, kaLevelPicture& out, kaLevelError& error) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return fail(error, "cannot be opened: %s", std::strerror(errno));
+  // A FIFO or a device is refused before it is read (nothing waits on it), as is a file over
+  // the limit.
+  FILE* file = openRegularFile(path, LEVEL_FILE_LIMIT);
+  if (!file) {
+    if (errno == EFBIG) return fail(error, "too large for a level (over 1 MiB)");
+    return fail(error, "cannot be opened: %s", fileErrorText(errno));
+  }
   std::vector<uint8_t> bytes(LEVEL_FILE_LIMIT + 1);
   const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
   const int readError = std::ferror(file) ? errno : 0;
@@ -321,25 +330,8 @@ void encodeLevelBmp(const kaLevelPicture& picture, std::vector<uint8_t>& b) {
 bool saveLevelBmpFile(const char* path, const kaLevelPicture& picture, kaLevelError& error) {
   std::vector<uint8_t> bytes;
   encodeLevelBmp(picture, bytes);
-  std::string temporary = std::string(path) + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return fail(error, "cannot be written: %s", std::strerror(errno));
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  int failure = written == bytes.size() ? 0 : (errno != 0 ? errno : EIO);
-  if (failure == 0 && !syncToDisk(fd)) failure = errno;
-  if (close(fd) != 0 && failure == 0) failure = errno;
-  // mkstemp makes the file private; a level is an ordinary document.
-  if (failure == 0 && chmod(temporary.c_str(), 0644) != 0) failure = errno;
-  if (failure == 0 && !renameOver(temporary.c_str(), path)) failure = errno;
-  if (failure != 0) {
-    unlink(temporary.c_str());
-    return fail(error, "cannot be written: %s", std::strerror(failure));
-  }
+  std::string why;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!replacePlayerFile(path, text, why)) return fail(error, "cannot be written: %s", why.c_str());
   return true;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs generated ironflag-replay scripts back to back, each with its own seed, and checks each
-run: no crash, no sanitizer or leak report, exit status 0, and resident memory not growing after
-warm-up. Used by scripts/soak (long runs) and by CTest (a few short seeds).
+run: no crash, no sanitizer or leak report, exit status 0, every state dump it wrote readable,
+and resident memory not growing after warm-up. Used by scripts/soak (long runs) and by CTest (a few short seeds).
 
 Resident memory is read from /proc/PID/status (VmRSS): every 50 ms of wall time during warm-up
 (the first quarter of a script's virtual time, in which the script takes every window size it
@@ -30,7 +30,8 @@ import soak_script  # noqa: E402
 
 RSS_GROWTH_LIMIT_KIB = 16 * 1024
 # The programs a soak drives, each in turn with the same seed.
-DEFAULT_TARGETS = "game,gallery"
+DEFAULT_TARGETS = "game,gallery,editor"
+TARGET_OPTIONS = {"game": [], "gallery": ["--gallery"], "editor": ["--editor"]}
 LEAK_CHECK_CRASH = "LeakSanitizer has encountered a fatal error"
 SANITIZER_REPORT = re.compile(
     r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: UndefinedBehaviorSanitizer")
@@ -87,8 +88,10 @@ class Result:
 def run_script(args, target, seed, display, folder, script):
     """One run of the script in folder; what it did and what went wrong."""
     result = Result(target, seed)
-    command = [args.replay] + (["--gallery"] if target == "gallery" else []) + [str(script)]
-    env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null")
+    command = [args.replay] + TARGET_OPTIONS[target] + [str(script)]
+    # The editor saves and opens levels in a folder of the run's own.
+    env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null",
+               XDG_DATA_HOME=str(folder / "data"), XDG_CONFIG_HOME=str(folder / "config"))
     # A small quarantine: the default 256 MiB fills with freed frame buffers and reads as growth.
     env["ASAN_OPTIONS"] = "detect_leaks=1:quarantine_size_mb=8:" + env.get("ASAN_OPTIONS", "")
     if args.suppressions:
@@ -124,7 +127,14 @@ def run_script(args, target, seed, display, folder, script):
     result.ended_early = "main loop ended before line" in stderr
     result.leak_check_crashed = LEAK_CHECK_CRASH in stderr and not SANITIZER_REPORT.search(stderr)
 
-    for index in range(len(samples) + 1):
+    # Every dump the run wrote is read: one that cannot be is a failure, not a run unchecked.
+    written = sorted(folder.glob("dump*.json"), key=lambda path: int(path.stem[4:] or 0))
+    unreadable = [path.name for path in written if read_dump(path) is None]
+    if (folder / "warmup.json").exists() and read_dump(folder / "warmup.json") is None:
+        unreadable.append("warmup.json")
+    if unreadable:
+        result.problems.append("unreadable dumps: " + ", ".join(unreadable))
+    for index in range(len(written)):
         dump = read_dump(folder / f"dump{index}.json")
         if dump is None:
             continue
@@ -145,7 +155,7 @@ def run_one(args, target, seed, display, work):
     if args.script:
         script_text = pathlib.Path(args.script).read_text()
     else:
-        script_text = soak_script.generate(seed, target == "gallery", args.seconds, dumps=".")
+        script_text = soak_script.generate(seed, target, args.seconds, dumps=".")
     for attempt in (1, 2):
         folder = work / f"{target}-{seed}-{attempt}"
         folder.mkdir()
@@ -192,7 +202,7 @@ def main():
     parser.add_argument("--first-seed", type=int, default=None,
                         help="first seed (default: from the clock)")
     parser.add_argument("--seconds", type=int, default=60, help="virtual seconds per script")
-    parser.add_argument("--targets", default=DEFAULT_TARGETS, help="game,gallery")
+    parser.add_argument("--targets", default=DEFAULT_TARGETS, help="game,gallery,editor")
     parser.add_argument("--keep", default="soak-failures", help="folder for failing scripts")
     parser.add_argument("--suppressions", help="LeakSanitizer suppressions file")
     parser.add_argument("--script", help="run this script (one a target) instead of generating")
@@ -231,7 +241,7 @@ def main():
                   flush=True)
             if result.problems:
                 failed.append(result)
-                flag = "--gallery " if target == "gallery" else ""
+                flag = "".join(option + " " for option in TARGET_OPTIONS[target])
                 print(f"      replay it: (cd {pathlib.Path(args.replay).parent} && "
                       f"./{pathlib.Path(args.replay).name} {flag}{result.kept})", flush=True)
             if target == targets[-1]:

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -99,9 +100,8 @@ class DemoWriterTest : public ::testing::Test {
     path = folder + "/game.demo";
   }
   void TearDown() override {
-    std::remove((path + ".part").c_str());
-    std::remove(path.c_str());
-    rmdir(folder.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
   }
   // The lines after the two header lines.
   std::string body(const std::string& text) {
@@ -138,12 +138,14 @@ TEST_F(DemoWriterTest, FoldsPassesAndChecksEachSecondAndAtTheEnd) {
   for (int i = 0; i < 63; ++i) pass(16);  // the 61st step of 16 ms has time 1000
   // The earlier demo stays until the new one is complete; the new one is on disk as it goes.
   EXPECT_EQ(readText(path), "an earlier demo\n");
-  EXPECT_NE(readText(path + ".part").find("checkhash 0000000000000abc"), std::string::npos);
+  const std::string part = writer.partPath();
+  EXPECT_EQ(part.rfind(path + ".", 0), 0u) << part;
+  EXPECT_NE(readText(part).find("checkhash 0000000000000abc"), std::string::npos);
   gHashValue = 0xdef;
   ASSERT_TRUE(writer.finish(testHash, error)) << error;
 
   const std::string text = readText(path);
-  EXPECT_EQ(access((path + ".part").c_str(), F_OK), -1);
+  EXPECT_EQ(access(part.c_str(), F_OK), -1);
   EXPECT_EQ(
       text.substr(0, text.find('\n')),
       std::string(DEMO_HEADER_START) + ", recorded by ironflag 9.9.9 on 2030-01-02 03:04:05 UTC");
@@ -178,7 +180,9 @@ TEST_F(DemoWriterTest, AFolderThatCannotBeWrittenIsNamed) {
   DemoWriter writer;
   std::string error;
   EXPECT_FALSE(writer.open(folder + "/missing/game.demo", "1", "today", error));
-  EXPECT_EQ(error, "cannot write " + folder + "/missing/game.demo.part: No such file or directory");
+  EXPECT_EQ(error, "cannot write " + folder +
+                       "/missing/game.demo: cannot create a file beside it: No such file or "
+                       "directory");
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // The player's settings as plain functions: files of every kind read into settings, written
 // back, a saved window fitted onto the displays there are, and the file replaced whole even when
 // the disk is full.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -126,6 +124,43 @@ TEST(SettingsText, WhatIsWrittenReadsBackTheSame) {
       << "a window the game never placed is not written";
 }
 
+// A save changes only the lines of the keys this run changed: comments, a newer version's keys
+// and lines the reader skips stay, and another game's values for other keys stay too.
+TEST(SettingsText, AMergeWritesOnlyTheChangedKeysOntoTheText) {
+  const Settings before;
+  const Settings after = with([](Settings& s) {
+    s.volume = 2;
+    s.muted = true;
+  });
+  const struct {
+    const char* name;
+    const char* text;
+    const char* merged;
+  } cases[] = {
+      {"comments and unknown keys stay", "# mine\nfuture = 1\nvolume = 10\nmuted = off\n",
+       "# mine\nfuture = 1\nvolume = 2\nmuted = on\n"},
+      {"the last line of a key is the one that wins", "volume = 1\nvolume = 5\nmuted=off\n",
+       "volume = 1\nvolume = 2\nmuted = on\n"},
+      {"a key without a line is added with its help", "fullscreen = on",
+       "fullscreen = on\n\n# sound volume in tenths: 0 (silent) to 10 (full); keys - and =\n"
+       "volume = 2\n\n# sound muted: on or off; key M\nmuted = on\n"},
+      {"Windows line ends stay", "volume = 9\r\nmuted = off\r\nvsync = on\r\n",
+       "volume = 2\r\nmuted = on\r\nvsync = on\r\n"},
+      {"a bad line is kept; the key's line is replaced",
+       "\x01"
+       "bad\nvolume = 99\nmuted = off\n",
+       "\x01"
+       "bad\nvolume = 2\nmuted = on\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mergeSettings(c.text, before, after), c.merged);
+  }
+  EXPECT_EQ(mergeSettings("", before, after), writeSettings(after)) << "a new file is whole";
+  EXPECT_EQ(mergeSettings("volume = 7\n", after, after), "volume = 7\n")
+      << "unchanged: another game's value stays";
+}
+
 TEST(SettingsText, TheReportNamesFileAndLineAndCountsWhatItLeavesOut) {
   const std::string path = "/home/p/.config/ironflag/settings.ini";
   EXPECT_EQ(settingsReport(path, {}), "");
@@ -210,7 +245,6 @@ class SettingsFile : public ::testing::Test {
     folder = name;
   }
   void TearDown() override {
-    if (mounted) umount(folder.c_str());
     std::error_code ignored;
     fs::remove_all(folder, ignored);
   }
@@ -227,7 +261,6 @@ class SettingsFile : public ::testing::Test {
     return static_cast<int>(std::distance(fs::directory_iterator(folder), {}));
   }
   std::string folder;
-  bool mounted = false;
 };
 
 TEST_F(SettingsFile, ReadsABoundedPrefixAndTellsMissingFromUnreadable) {
@@ -236,60 +269,52 @@ TEST_F(SettingsFile, ReadsABoundedPrefixAndTellsMissingFromUnreadable) {
   EXPECT_EQ(why, "") << "no file yet: the first run, nothing to say";
 
   EXPECT_FALSE(readSettingsFile(folder, 100, text, why)) << "a folder where the file should be";
-  EXPECT_EQ(why, "cannot read: Is a directory");
+  EXPECT_EQ(why, "cannot open: Is a directory");
 
   put(folder + "/big.ini", std::string(1000, '#'));
   EXPECT_TRUE(readSettingsFile(folder + "/big.ini", 100, text, why));
   EXPECT_EQ(text.size(), 101u) << "one byte past the limit, so the reader sees the cut";
 }
 
-TEST_F(SettingsFile, ReplacesTheFileWholeAndLeavesNoTemporaryBehind) {
-  const std::string path = folder + "/settings.ini";
-  put(path, "volume = 2\n");
+// A missing file is written whole, in folders made for it; one that is there gets only the
+// changes; one that cannot be read is not written over.
+TEST_F(SettingsFile, SavesAreWrittenOntoTheFileAsItIsNow) {
+  const std::string path = folder + "/a/ironflag/settings.ini";
+  const Settings louder = with([](Settings& s) { s.volume = 4; });
   std::string why;
-  ASSERT_TRUE(replaceFile(path, "volume = 9\n", why)) << why;
-  EXPECT_EQ(contents(path), "volume = 9\n");
-  EXPECT_EQ(entries(), 1);
-  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(saveSettingsFile(path, Settings(), louder, why)) << why;
+  EXPECT_EQ(contents(path), writeSettings(louder));
 
-  EXPECT_FALSE(replaceFile(folder + "/missing/settings.ini", "x", why));
-  EXPECT_EQ(why, "cannot create a temporary file beside it: No such file or directory");
+  put(path, "# mine\nvolume = 4\nfuture_key = 7\n");
+  ASSERT_TRUE(saveSettingsFile(path, louder, louder, why)) << why;
+  EXPECT_EQ(contents(path), "# mine\nvolume = 4\nfuture_key = 7\n") << "nothing changed";
+
+  put(folder + "/folder.ini", "");
+  fs::remove(folder + "/folder.ini");
+  fs::create_directory(folder + "/folder.ini");
+  EXPECT_FALSE(saveSettingsFile(folder + "/folder.ini", Settings(), louder, why));
+  EXPECT_EQ(why, "cannot open: Is a directory");
+  EXPECT_TRUE(fs::is_directory(folder + "/folder.ini"));
 }
 
-// /dev/full takes the place of the temporary file: every write fails with ENOSPC.
-int fullDisk(char*) {
-  return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-}
-
-TEST_F(SettingsFile, AFullDiskKeepsTheOldFile) {
-  const std::string path = folder + "/settings.ini";
-  const std::string old = writeSettings(with([](Settings& s) { s.volume = 3; }));
-  put(path, old);
-  std::string why;
-  EXPECT_FALSE(replaceFile(path, writeSettings(Settings()), why, fullDisk));
-  EXPECT_EQ(why, "cannot write: No space left on device");
-  EXPECT_EQ(contents(path), old);
-}
-
-// A real small file system filled up: the temporary file is made, its writing fails, and both
-// the old file and the free space are as they were. Needs the right to mount (root).
-TEST_F(SettingsFile, AFullTmpfsKeepsTheOldFileAndLeavesNothingBehind) {
-  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
-    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-  mounted = true;
-  const std::string path = folder + "/settings.ini";
-  const std::string old = writeSettings(with([](Settings& s) { s.volume = 3; }));
-  put(path, old);
-  std::ofstream filler(folder + "/filler", std::ios::binary);
-  const std::string block(4096, 'f');
-  for (int i = 0; i < 64 && filler.good(); ++i) filler.write(block.data(), block.size());
-  filler.close();
-  std::string why;
-  EXPECT_FALSE(replaceFile(path, std::string(8192, '#'), why));
-  EXPECT_EQ(why, "cannot write: No space left on device");
-  EXPECT_EQ(contents(path), old);
-  EXPECT_EQ(entries(), 2) << "the settings and the filler, no temporary file";
+// Two games started on the same file change different settings and close in either order:
+// each writes only its own change, onto what the other wrote, so both are kept.
+TEST_F(SettingsFile, TwoGamesClosedInEitherOrderKeepBothChanges) {
+  const Settings louder = with([](Settings& s) { s.volume = 3; });
+  const Settings muted = with([](Settings& s) { s.muted = true; });
+  for (bool mutedFirst : {false, true}) {
+    SCOPED_TRACE(mutedFirst ? "the muted game closes first" : "the louder game closes first");
+    const std::string path = folder + "/settings.ini";
+    put(path, writeSettings(Settings()) + "# a player's note\n");
+    std::string why;
+    ASSERT_TRUE(saveSettingsFile(path, Settings(), mutedFirst ? muted : louder, why)) << why;
+    ASSERT_TRUE(saveSettingsFile(path, Settings(), mutedFirst ? louder : muted, why)) << why;
+    Settings read;
+    EXPECT_TRUE(readSettings(contents(path), read).empty());
+    EXPECT_EQ(read.volume, 3);
+    EXPECT_TRUE(read.muted);
+    EXPECT_NE(contents(path).find("# a player's note\n"), std::string::npos);
+  }
 }
 
 TEST_F(SettingsFile, MakesTheFoldersOrSaysWhyNot) {

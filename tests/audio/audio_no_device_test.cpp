@@ -1,7 +1,10 @@
 // Start-up with no output device at all (ALSOFT_DRIVERS=no-such-backend): one error line, an
 // empty pool, and sounds that load and play without effect.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "audio/audio.h"
@@ -34,6 +37,32 @@ TEST(AudioWithoutDevice, ReportsOnceAndGoesOn) {
             "\"music\":{\"state\":\"initial\",\"queued\":0,\"processed\":0},"
             "\"audioSources\":0,\"masterGain\":1}\n");
   shutdownAudio();
+}
+
+// Loads the sound with the address space limited to what the process uses now and 24 MiB more.
+void loadWithLittleMemory(const std::string& path) {
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  rlimit limit;
+  limit.rlim_cur = limit.rlim_max = now + (24u << 20);
+  setrlimit(RLIMIT_AS, &limit);
+  zoSound sound(path.c_str(), 22050, AL_FORMAT_MONO8);
+}
+
+// A sound too large for the memory left ends start-up with status 1 and one line naming it.
+// The address-space limit stands in for a machine out of memory; the sanitizer build reserves
+// its shadow memory up front, which no such limit lets through.
+TEST(AudioWithoutDevice, RunningOutOfMemoryForASoundIsOneLineAndStatus1) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and the sanitizer's shadow memory do not mix";
+#else
+  const std::string path = writeTempFile("big.wav", wavBytes(std::vector<uint8_t>(48 << 20, 128)));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(loadWithLittleMemory(path), testing::ExitedWithCode(1),
+              "ironflag: out of memory loading the sound .*big.wav\n");
+  std::remove(path.c_str());
+#endif
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ ALint musicOffset() {
   return offset;
 }
 
-TEST(AudioReconnect, AfterTheServerRestartsThePoolTheSoundsAndTheMusicAreBack) {
+TEST(AudioReconnect, AfterTheServerRestartsThePoolTheSoundsTheMusicAndTheVolumeAreBack) {
   PrivatePulseServer server;
   std::string why;
   if (!server.start(why)) GTEST_SKIP() << why;
@@ -49,6 +49,8 @@ TEST(AudioReconnect, AfterTheServerRestartsThePoolTheSoundsAndTheMusicAreBack) {
   testing::internal::CaptureStderr();
   server.stop(SIGKILL);
   const bool lost = passUntil([] { return audioDeviceLost(); });
+  // The player turns the volume down while there is no device: it holds on the next one.
+  setMasterGain(0.3f);
   ASSERT_TRUE(server.start(why)) << why;
   const bool back = lost && passUntil([] { return !audioDeviceLost(); });
   const std::string said = testing::internal::GetCapturedStderr();
@@ -59,6 +61,9 @@ TEST(AudioReconnect, AfterTheServerRestartsThePoolTheSoundsAndTheMusicAreBack) {
       << said;
 
   EXPECT_EQ(gSourceCount, MAX_SOURCES);
+  ALfloat gain = 0.0f;
+  alGetListenerf(AL_GAIN, &gain);
+  EXPECT_FLOAT_EQ(gain, 0.3f) << "the volume set while the device was lost";
   const zoMusicQueue music = musicQueue();
   EXPECT_STREQ(music.state, "playing");
   EXPECT_EQ(music.queued, 4);
@@ -70,6 +75,7 @@ TEST(AudioReconnect, AfterTheServerRestartsThePoolTheSoundsAndTheMusicAreBack) {
   alGetBufferi(shot.buffer, AL_SIZE, &size);
   EXPECT_EQ(size, static_cast<ALint>(tone.size())) << "the sound's samples on the new device";
   shutdownAudio();
+  setMasterGain(1.0f);
 }
 
 }  // namespace

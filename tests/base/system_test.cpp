@@ -1,6 +1,6 @@
 // The operating-system functions, through this system's file (POSIX here; the Windows file is
-// held to the same behaviour by the Wine test: settings replaced, the editor's Play on a path
-// with spaces, the player's folders under %APPDATA%).
+// held to the same behaviour by the Wine test: the editor's Play on a path with spaces, the
+// player's folders under %APPDATA%).
 #include "base/system.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,10 +28,6 @@ std::string readText(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void writeText(const std::string& path, const char* text) {
-  std::ofstream(path) << text;
-}
-
 class SystemFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,17 +38,6 @@ class SystemFiles : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
   std::string root_;
 };
-
-TEST_F(SystemFiles, RenameOverReplacesTheFileThereAndFailsWithoutASource) {
-  writeText(root_ + "/new", "new");
-  writeText(root_ + "/old", "old");
-  ASSERT_TRUE(renameOver((root_ + "/new").c_str(), (root_ + "/old").c_str()));
-  EXPECT_EQ(readText(root_ + "/old"), "new");
-  EXPECT_FALSE(fs::exists(root_ + "/new"));
-  EXPECT_FALSE(renameOver((root_ + "/gone").c_str(), (root_ + "/old").c_str()));
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(readText(root_ + "/old"), "new");
-}
 
 TEST_F(SystemFiles, MakeFolderMakesOnePrivateFolderAndSaysWhatIsThere) {
   const std::string folder = root_ + "/a";

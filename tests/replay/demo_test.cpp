@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -211,7 +212,10 @@ int DemoTest::recordStatus_ = -1;
 TEST_F(DemoTest, RecordsTheSessionWithItsChecks) {
   ASSERT_EQ(recordStatus_, 0) << readText(recording_->path("stderr.txt"));
   const std::string text = readText(demo_);
-  EXPECT_EQ(access((demo_ + ".part").c_str(), F_OK), -1);
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(demo_).parent_path())) {
+    EXPECT_NE(entry.path().extension(), ".part") << "the file written as it went is renamed";
+  }
   EXPECT_EQ(text.rfind("# ironflag demo, recorded by ironflag ", 0), 0u) << text.substr(0, 80);
   for (const char* line : {"\nkeydown F5\n", "\nkeydown UP\n", "\nkeyup UP\n", "\nkeydown SPACE\n",
                            "\nkeydown ESCAPE\n", "\nkeydown F11\n", "\nmousemove "}) {

@@ -173,7 +173,8 @@ TEST(ReplayFailures, NoOpenGLWindowNamesTheCauseAndExitsWithStatus1) {
   EXPECT_FALSE(run.exists("never.json"));
 }
 
-// /dev/full stands in for a full disk: it opens, and every write to it fails.
+// A missing folder, and a device where the file should be: the device is refused, and left a
+// device, without anything written to it.
 TEST_F(Replay, OutputThatCannotBeWrittenFailsTheRun) {
   ReplayRun run = ReplayRun::script(
       "pass 1\ndump /nonexistent/x.json\nrecord /nonexistent/y.wav\npass 1\n"
@@ -181,8 +182,8 @@ TEST_F(Replay, OutputThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(run.status, 1);
   for (const char* line : {"ironflag-replay: line 2: cannot write /nonexistent/x.json: ",
                            "ironflag-replay: line 3: cannot write /nonexistent/y.wav: ",
-                           "ironflag-replay: line 5: cannot write /dev/full: No space left",
-                           "ironflag-replay: line 6: cannot write /dev/full: No space left"}) {
+                           "ironflag-replay: line 5: cannot write /dev/full: not a regular file",
+                           "ironflag-replay: line 6: cannot write /dev/full: not a regular file"}) {
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
   }
   EXPECT_TRUE(run.exists("ok.json"));  // the run goes on to the end

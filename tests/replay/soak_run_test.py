@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The soak runner's verdicts, against stand-in programs that misbehave in known ways: a crash,
-a sanitizer report with status 0, the leak check's tracer crashing once or every time."""
+a sanitizer report with status 0, the leak check's tracer crashing once or every time, a state
+dump cut short."""
 
 import pathlib
 import subprocess
@@ -22,6 +23,8 @@ CASES = [
      "if [ ! -e \"$0.ran\" ]; then : > \"$0.ran\";"
      " echo '==1==LeakSanitizer has encountered a fatal error.' >&2; exit 1; fi; exit 0",
      True, "run twice"),
+    ("a dump cut short", "printf '{\"passes\": 3' > dump0.json; exit 0", False,
+     "unreadable dumps: dump0.json"),
     ("tracer crashes every time",
      "echo '==1==LeakSanitizer has encountered a fatal error.' >&2; exit 1", False,
      "exit status 1"),

@@ -74,6 +74,23 @@ TEST_F(IntEditor, PaintingFillsTheColumnsSkippedBetweenTwoFrames) {
   EXPECT_EQ(gValuesChanged, 7) << "one emission per release";
 }
 
+// An editor hidden while it paints ends the painting there, with the one emission a release
+// gives, and paints no more when it is shown again under the still held button.
+TEST_F(IntEditor, HidingItWhilePaintingEndsThePainting) {
+  hoverThenFrame(20, 60);
+  routeLeftDown(gUIMouseX, gUIMouseY);
+  frame();
+  ASSERT_EQ(editor->painting, 1);
+  editor->visible = false;
+  frame();
+  EXPECT_EQ(editor->painting, 0);
+  EXPECT_EQ(gValuesChanged, 1);
+  editor->visible = true;
+  hoverThenFrame(40, 150);
+  EXPECT_EQ(values[40], 0) << "no painting without a new press";
+  release();
+}
+
 TEST_F(IntEditor, AboveTheEditorPaints255TimesScaleAndBelowIt0) {
   editor->scale = 3;
   const struct {

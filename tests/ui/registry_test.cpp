@@ -377,4 +377,32 @@ TEST_F(Registry, TheHitListRanksOnlyTheFirst512Candidates) {
   EXPECT_EQ(gUIElements[gUIHoverIndex], elements[512]);
 }
 
+// Hiding an element that holds the press releases it as a release away from it would: no
+// click, and the later release of the button reaches it no more.
+TEST_F(Registry, HidingReleasesAPressTheElementHolds) {
+  TwoButtons t = buildTwoButtons();
+  moveTo(20, 20), pressAt(20, 20);
+  takeCalls();
+  t.a->visible = false;
+  routeChar('x');  // the next router (or UI pass) settles what was hidden
+  EXPECT_EQ(takeCalls(), "aR aL Kt") << "released, then the focus goes";
+  EXPECT_FALSE(t.a->pressed);
+  releaseAt(22, 20);
+  EXPECT_EQ(clicksIn(takeCalls()), "KC")
+      << "the panel still holds its press; the hidden button gets no click";
+
+  t.a->visible = true;
+  moveTo(20, 20), pressAt(20, 20);
+  takeCalls();
+  t.k->visible = false;  // the panel with the pressed button in it
+  routeChar('x');
+  const std::string calls = takeCalls();
+  EXPECT_EQ(calls.find("aR"), calls.rfind("aR")) << calls;
+  EXPECT_NE(calls.find("aR"), std::string::npos) << calls;
+  EXPECT_EQ(clicksIn(calls), "");
+  EXPECT_FALSE(t.a->pressed);
+  releaseAt(22, 20);
+  EXPECT_EQ(clicksIn(takeCalls()), "");
+}
+
 }  // namespace

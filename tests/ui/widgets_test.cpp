@@ -329,6 +329,24 @@ TEST_F(Slider, ValueChangedGoesOutEveryFrameWhilePressedOnly) {
   EXPECT_EQ(gValueEmits, 3);
 }
 
+// A slider hidden while it is dragged (its panel closed by a key, say) stops following the mouse
+// and is no longer pressed when it is shown again.
+TEST_F(Slider, HidingItWhileDraggedEndsTheDrag) {
+  bar->setRange(0.0f, 4.0f, 0.0f);
+  dragTo(100);
+  ASSERT_TRUE(bar->pressed);
+  bar->visible = false;
+  frame();
+  EXPECT_FALSE(bar->pressed);
+  bar->visible = true;
+  gValueEmits = 0;
+  routeMouseMove(BX + 150, BY + 100);
+  frame();
+  EXPECT_EQ(gValueEmits, 0) << "the knob stays where the drag ended";
+  EXPECT_FLOAT_EQ(bar->value, 2.0f);
+  release();
+}
+
 TEST_F(Slider, TicksBetweenTheEndsOnlyWithMoreThanTwoSteps) {
   bar->setRange(0.0f, 4.0f, 4.0f);  // knob at the right end, out of the way
   const int trackOnly = static_cast<int>(0.2f * 255.0f);

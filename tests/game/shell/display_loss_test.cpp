@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/private_display.h"
 #include "tests/support/wait_until.h"
@@ -80,6 +81,18 @@ pid_t startGameOnFreshDisplay(PrivateDisplay& display, const std::string& errPat
   return -1;
 }
 
+// Whether the game ended by itself after its display was killed, with its wait status. A hang
+// is what these tests are about: the wait is generous, then the game is ended.
+bool waitForTheEnd(pid_t game, int& status) {
+  const bool ended =
+      waitUntil([&] { return waitpid(game, &status, WNOHANG) == game; }, std::chrono::seconds(20));
+  if (!ended) {
+    kill(game, SIGKILL);
+    waitpid(game, &status, 0);
+  }
+  return ended;
+}
+
 TEST(DisplayLoss, TheGameEndsWithOneLineAndStatus1EveryTime) {
   if (!PrivateDisplay::installed("Xvfb") || !PrivateDisplay::installed("xdotool")) {
     GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -93,18 +106,50 @@ TEST(DisplayLoss, TheGameEndsWithOneLineAndStatus1EveryTime) {
     ASSERT_GT(game, 0) << why;
     std::this_thread::sleep_for(std::chrono::milliseconds(23 * run));
     display.killServer(run % 2 == 0 ? SIGKILL : SIGTERM);
-    // A hang is what this test is about: the wait is generous, then the game is ended.
     int status = 0;
-    const bool ended = waitUntil([&] { return waitpid(game, &status, WNOHANG) == game; },
-                                 std::chrono::seconds(20));
-    if (!ended) {
-      kill(game, SIGKILL);
-      waitpid(game, &status, 0);
-    }
+    const bool ended = waitForTheEnd(game, status);
     ASSERT_TRUE(ended) << "the game did not end after its display was killed";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(readFile(errPath), "ironflag: lost the connection to the display\n");
+  }
+  std::remove(errPath.c_str());
+  std::filesystem::remove_all(errPath + ".config");
+}
+
+// The display killed at a spread of moments from the game's start to a second after it, so that
+// it breaks in every stage of start-up (SDL's video starting, the window and its OpenGL context
+// being made, the media loading, the first passes): every run ends with status 1 and one line,
+// never a crash and never Xlib's own lines.
+TEST(DisplayLoss, AtAnyMomentOfStartUpTheGameEndsWithOneLineAndStatus1) {
+  if (!PrivateDisplay::installed("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+  // Start-up takes a few tenths of a second: the moments lie closer together there.
+  std::vector<int> delays;
+  for (int ms = 0; ms < 300; ms += 10) delays.push_back(ms);
+  for (int ms = 300; ms <= 1000; ms += 100) delays.push_back(ms);
+  const std::string errPath =
+      "/tmp/ironflag-display-loss-start-" + std::to_string(getpid()) + ".txt";
+  for (size_t run = 0; run < delays.size(); ++run) {
+    const int delayMs = delays[run];
+    SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after the start");
+    PrivateDisplay display;
+    ASSERT_TRUE(display.start(640, 480, false)) << display.why();
+    const pid_t game = startGame(errPath);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    display.killServer(run % 2 == 0 ? SIGKILL : SIGTERM);
+    int status = 0;
+    const bool ended = waitForTheEnd(game, status);
+    ASSERT_TRUE(ended) << "the game did not end after its display was killed";
+    EXPECT_TRUE(WIFEXITED(status))
+        << "ended by signal " << WTERMSIG(status) << ": " << readFile(errPath);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    // Before the window's connection is made the game cannot open its window; after, it has
+    // lost it. Either is one line.
+    const std::string errors = readFile(errPath);
+    const bool lost = errors == "ironflag: lost the connection to the display\n";
+    const bool noWindow = errors.rfind("ironflag: cannot open a window with OpenGL: ", 0) == 0 &&
+                          errors.find('\n') == errors.size() - 1;
+    EXPECT_TRUE(lost || noWindow) << errors;
   }
   std::remove(errPath.c_str());
   std::filesystem::remove_all(errPath + ".config");

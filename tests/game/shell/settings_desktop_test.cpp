@@ -4,6 +4,7 @@
 // missing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,10 +52,13 @@ struct Geometry {
 // One run of the game, its settings under config, its standard error kept in a file.
 class Game {
  public:
-  Game(const std::string& config, const std::vector<std::string>& arguments)
-      : errors_(config + ".stderr") {
+  // runAs: the user the game runs as (0: this test's own).
+  Game(const std::string& config, const std::vector<std::string>& arguments, uid_t runAs = 0,
+       const std::string& errors = "")
+      : errors_(errors.empty() ? config + ".stderr" : errors) {
     pid_ = fork();
     if (pid_ == 0) {
+      if (runAs != 0 && (setgid(runAs) != 0 || setuid(runAs) != 0)) _exit(125);
       setenv("XDG_CONFIG_HOME", config.c_str(), 1);
       setenv("ALSOFT_DRIVERS", "null", 1);
       if (!std::freopen(errors_.c_str(), "w", stderr)) _exit(126);
@@ -230,7 +234,7 @@ TEST_F(Settings, BadLinesAreNamedTheRestAppliesAndAnUnwritableFolderCostsOneLine
     EXPECT_EQ(game.errors(), "ironflag: " + file + ":5: not text; ignored\n" + "ironflag: " + file +
                                  ":6: volume: expected a whole number from 0 to 10; ignored\n");
   }
-  EXPECT_TRUE(holds(settings(), "volume = 10"));
+  EXPECT_TRUE(holds(settings(), "volume = 99")) << "a line the game skipped stays, to be mended";
   EXPECT_TRUE(holds(settings(), "window_width = 500"));
 
   const std::string blocked = config + "/blocked";
@@ -245,6 +249,59 @@ TEST_F(Settings, BadLinesAreNamedTheRestAppliesAndAnUnwritableFolderCostsOneLine
                         "/ironflag/settings.ini: cannot create " + blocked +
                         "/ironflag: Not a directory\n")
       << "one line, for two saves";
+}
+
+// A settings file the player's game cannot read (a root-owned file of mode 600 after a careless
+// sudo) is left exactly as it was: the run starts from the defaults, says once that its changes
+// are not kept, and writes nothing. The game runs as nobody, since root reads any file.
+TEST_F(Settings, AFileThatCannotBeReadIsLeftAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the game as another user";
+  const std::string old = "volume = 4\n# the player's own\n";
+  fs::create_directories(config + "/ironflag");
+  std::ofstream(file, std::ios::binary) << old;
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  // nobody reaches the file through the test's folders, and cannot read it
+  for (const fs::path& folder :
+       {fs::path(config).parent_path(), fs::path(config), fs::path(config) / "ironflag"})
+    chmod(folder.c_str(), 0755);
+  const std::string errorsPath = "/tmp/ironflag-unreadable-" + std::to_string(getpid());
+  {
+    Game game(config, {}, 65534, errorsPath);
+    ASSERT_TRUE(game.waitUntilRunning()) << game.errors();
+    game.key("minus");
+    game.key("m");
+    EXPECT_EQ(game.quit(), 0);
+    EXPECT_EQ(game.errors(), "ironflag: " + file +
+                                 ": cannot open: Permission denied; the defaults apply, and this "
+                                 "run's changes are not kept\n");
+  }
+  std::remove(errorsPath.c_str());
+  EXPECT_EQ(settings(), old);
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Two games open on one file, each changing a different setting, closed in either order: both
+// changes are in the file, with the player's own lines.
+TEST_F(Settings, TwoGamesClosedInEitherOrderKeepBothChanges) {
+  for (bool quieterClosesFirst : {true, false}) {
+    SCOPED_TRACE(quieterClosesFirst ? "the quieter game closes first" : "the muted game first");
+    fs::create_directories(config + "/ironflag");
+    std::ofstream(file, std::ios::binary) << "# the player's note\nvolume = 10\nmuted = off\n";
+    Game quieter(config, {}, 0, config + ".quieter");
+    Game muted(config, {}, 0, config + ".muted");
+    ASSERT_TRUE(quieter.waitUntilRunning()) << quieter.errors();
+    ASSERT_TRUE(muted.waitUntilRunning()) << muted.errors();
+    quieter.key("minus");
+    EXPECT_TRUE(waitUntil([&] { return holds(settings(), "volume = 9"); })) << settings();
+    muted.key("m");
+    EXPECT_TRUE(waitUntil([&] { return holds(settings(), "muted = on"); })) << settings();
+    EXPECT_EQ(quieterClosesFirst ? quieter.quit() : muted.quit(), 0);
+    EXPECT_EQ(quieterClosesFirst ? muted.quit() : quieter.quit(), 0);
+    const std::string text = settings();
+    EXPECT_TRUE(holds(text, "volume = 9")) << text;
+    EXPECT_TRUE(holds(text, "muted = on")) << text;
+    EXPECT_EQ(text.rfind("# the player's note\n", 0), 0u) << text;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/world/assets.h"
+#include "game/world/game_frame.h"
 #include "game/world/level_map.h"
 #include "game/world/tank.h"
 #include "tests/game/world/world_fixture.h"
@@ -247,6 +248,23 @@ TEST_F(DrawTest, AtlasAndSoundsAfterLoading) {
   }
   EXPECT_STREQ(gSndIntro->fileName, "ka_intro_16bit.wav");
   EXPECT_STREQ(gSndTickHigh->fileName, "ka_tickhigh.wav");
+}
+
+// The reserve tanks stand at columns 30 to 32 where the view reaches that far, and inside the
+// view's right edge where it does not (full screen on a 5:4 display, 1280 x 1024).
+TEST_F(DrawTest, TheReserveTanksStayInsideTheViewOfEveryWindowShape) {
+  const struct {
+    int width, height;
+    float right;
+  } cases[] = {{640, 480, 32.0f}, {1920, 1080, 32.0f}, {1280, 1024, 31.25f}, {500, 500, 28.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    onGameResize(c.width, c.height);
+    EXPECT_FLOAT_EQ(reserveTanksRight(), c.right);
+    EXPECT_LE(reserveTanksRight(), gViewRight);
+    EXPECT_GE(reserveTanksRight() - 2.0f, gViewLeft);
+  }
+  onGameResize(SIDE, SIDE);
 }
 
 }  // namespace

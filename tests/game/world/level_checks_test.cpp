@@ -124,8 +124,10 @@ TEST(LevelChecksTest, AFloodOfProblemsEndsInOneLastLine) {
   static kaLevelReport report;
   checkLevel(picture, report);
   EXPECT_EQ(report.count, MAX_LEVEL_PROBLEMS + 1);
-  EXPECT_STREQ(report.problems[MAX_LEVEL_PROBLEMS - 1].text,
-               "and more problems than can be listed");
+  ASSERT_GT(report.found, MAX_LEVEL_PROBLEMS);
+  EXPECT_EQ(std::string(report.problems[MAX_LEVEL_PROBLEMS - 1].text),
+            "and " + std::to_string(report.found - MAX_LEVEL_PROBLEMS + 1) + " more problems")
+      << "the listed ones and the count make every problem found";
 }
 
 TEST(LevelChecksTest, TheShippedLevelsPassEveryCheck) {

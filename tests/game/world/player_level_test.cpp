@@ -202,6 +202,8 @@ TEST(DecodeLevelBmpTest, RefusesWhatIsNotAnUncompressedLevelWithItsReason) {
       {"RLE4", &good8, [](auto& b) { put(b, 30, 2, 4); }, "RLE"},
       {"PNG inside", &good24, [](auto& b) { put(b, 30, 5, 4); }, "compressed BMP (method 5)"},
       {"16-bit", &good24, [](auto& b) { put(b, 28, 16, 2); }, "16 bits a pixel"},
+      {"16-bit R5G6B5, as GIMP exports it", &good24,
+       [](auto& b) { put(b, 28, 16, 2), put(b, 30, 3, 4); }, "16 bits a pixel"},
       {"bit fields at 24 bits", &good24, [](auto& b) { put(b, 30, 3, 4); }, "method 3"},
       {"31 wide", &good24, [](auto& b) { put(b, 18, 31, 4); }, "31 x 64 pixels"},
       {"64 x 64", &good24, [](auto& b) { put(b, 18, 64, 4); }, "64 x 64 pixels"},
@@ -328,7 +330,7 @@ TEST_F(LevelFileTest, FilesThatCannotBeReadAreRefusedWithTheReason) {
     const char* reason;
   } cases[] = {
       {folder / "absent.bmp", "cannot be opened: No such file or directory"},
-      {folder, "cannot be read: Is a directory"},
+      {folder, "cannot be opened: Is a directory"},
       {big, "too large for a level"},
   };
   for (const auto& c : cases) {
