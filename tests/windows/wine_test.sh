@@ -126,6 +126,15 @@ for script in clear_colour clocks_and_title keys resize; do
   run_both "$script" "$root/tests/replay/$script.script"
 done
 
+# Paths in UTF-8 (the manifest's code page): a script in a folder named beyond Windows-1252,
+# writing a dump whose name is too.
+unicode="$work/ünïcode Ω"
+mkdir -p "$unicode"
+printf 'pass 3\ndump dump-ö.json\n' >"$unicode/s.script"
+(cd "$unicode" && wine "$game/ironflag-replay.exe" "$unicode/s.script" >../unicode.out 2>&1) &&
+  [[ -f $unicode/dump-ö.json ]] && echo "paths: UTF-8 names read and written" ||
+  fail "a script under \"$unicode\": $(tail -n 2 "$work/unicode.out")"
+
 # ---------------------------------------------------------------------------------------------
 # A demo recorded live from the native game, watched on Windows
 # ---------------------------------------------------------------------------------------------
