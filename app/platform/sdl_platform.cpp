@@ -479,7 +479,7 @@ int SdlPlatform::getDisplayRects(ScreenRect* rects, int capacity) {
 // enlarge its client area by the frame on every round trip.
 void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   left = top = right = bottom = 0;
-  if (!window_ || !(window_->style & WS_CAPTION)) return;
+  if (!window_ || !(window_->style & WS_CAPTION) || !countsWindowFrame()) return;
   uint32_t start = SDL_GetTicks();
   for (;;) {
     if (SDL_GetWindowBordersSize(window_->sdl, &top, &left, &bottom, &right) != 0) {
