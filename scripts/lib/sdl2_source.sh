@@ -1,52 +1,98 @@
-# Fetching SDL2's source from the distribution's own source package, for builds of other
-# platforms (Windows, the browser) that have no Debian binary package of SDL2. Sourced, not run.
+# fetch_sdl2_source DEST_DIR: unpacks Debian's own source package of SDL2 (libsdl2) into DEST_DIR
+# and prints the unpacked folder's path on standard output. Builds of SDL2 for other targets (the
+# browser, Windows) start from it, so that the game uses the distribution's SDL2 there too.
+#
+# apt fetches sources only from deb-src entries, which a machine usually lacks: the function adds
+# one for the mirror apt already installs from, refreshes the lists, fetches, and removes the entry
+# again (and refreshes once more) whatever happens, so the machine's sources are left as they were.
+# Needs root or password-less sudo; dpkg-source (dpkg-dev) unpacks the package. Sourced, not run.
 
-# fetch_sdl2_source DEST_DIR: unpacks `apt-get source libsdl2` into DEST_DIR (created when
-# missing). The source entry it needs (deb-src for the mirror apt already uses) lives in a file
-# of its own under /etc/apt/sources.list.d for the length of the call and is removed again
-# whatever happens, the package lists refreshed after it. Needs root (or password-less sudo).
+# The first Debian mirror and suite apt installs from, as "URI SUITE": from a deb822 .sources
+# stanza or a one-line entry. Security and update suites are skipped: the source comes from the
+# release itself.
+sdl2_source_mirror() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [[ -r $file ]] || continue
+    awk '
+      function flush() {
+        if (types ~ /(^| )deb( |$)/ && uri != "" && suite != "") { print uri, suite; found = 1; exit }
+        types = uri = suite = ""
+      }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]*#/ { next }
+      tolower($1) == "types:" { types = $0; sub(/^[^:]*:[ \t]*/, "", types) }
+      tolower($1) == "uris:" { uri = $2 }
+      tolower($1) == "suites:" {
+        for (i = 2; i <= NF; i++) if ($i !~ /-(security|updates|backports)$/ && $i !~ /\//) { suite = $i; break }
+      }
+      tolower($1) == "enabled:" && tolower($2) == "no" { types = "" }
+      END { if (!found) flush() }
+    ' "$file" | head -n1 | grep . && return 0
+  done
+  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    awk '$1 == "deb" {
+           i = 2
+           if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+           if ($(i + 1) !~ /-(security|updates|backports)$/ && $(i + 1) !~ /\//) { print $i, $(i + 1); exit }
+         }' | grep .
+}
+
 fetch_sdl2_source() {
   local dest=$1
-  mkdir -p "$dest" || return 1
-  (
-    set -euo pipefail
-    sudo=()
-    if ((EUID != 0)); then
-      sudo=(sudo -n)
-    fi
-    entry=/etc/apt/sources.list.d/ironflag-sdl2-source-$$.sources
-    mirror=$(_sdl2_source_mirror)
-    suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    # The entry goes whatever ends this subshell: success, failure or a signal.
-    trap '"${sudo[@]}" rm -f "$entry"; _sdl2_source_apt_update "${sudo[@]}" || true' EXIT
-    trap 'exit 1' INT TERM HUP
-    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
-      "$mirror" "$suite" /usr/share/keyrings/debian-archive-keyring.gpg |
-      "${sudo[@]}" tee "$entry" >/dev/null
-    _sdl2_source_apt_update "${sudo[@]}"
-    cd "$dest"
-    apt-get source -q libsdl2 </dev/null
-  )
-}
-
-# The first Debian mirror apt's own sources name (deb822 or one-line form).
-_sdl2_source_mirror() {
-  local mirror
-  mirror=$(grep -hE '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    grep debian | grep -v security | awk '{print $2}' | head -n1)
-  if [[ -z $mirror ]]; then
-    mirror=$(grep -hE '^deb ' /etc/apt/sources.list 2>/dev/null | grep -v security |
-      awk '{print $2}' | head -n1)
+  if [[ -z $dest ]]; then
+    echo "fetch_sdl2_source: no destination folder given" >&2
+    return 2
   fi
-  echo "${mirror:-http://deb.debian.org/debian}"
-}
-
-# apt-get update, waiting for another apt that holds the lists' lock (up to ten minutes).
-_sdl2_source_apt_update() {
-  local try
-  for try in $(seq 60); do
-    "$@" apt-get update -q -o DPkg::Lock::Timeout=10 </dev/null >/dev/null && return 0
-    sleep 10
-  done
-  return 1
+  local sudo=()
+  if ((EUID != 0)); then
+    if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+      sudo=(sudo -n)
+    else
+      echo "fetch_sdl2_source: needs root or password-less sudo to add a deb-src entry" >&2
+      return 1
+    fi
+  fi
+  local mirror
+  if ! mirror=$(sdl2_source_mirror); then
+    echo "fetch_sdl2_source: no Debian mirror found in apt's sources" >&2
+    return 1
+  fi
+  local uri=${mirror% *} suite=${mirror#* }
+  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+  local entry=/etc/apt/sources.list.d/ironflag-sdl2-source-$$.sources
+  mkdir -p "$dest"
+  # A subshell, so that the trap removes the entry on every way out (an error, a signal) without
+  # replacing the caller's own traps. Each step checks its own status: errexit does not hold in a
+  # subshell whose status the caller tests.
+  local status=0
+  (
+    remove_entry() {
+      "${sudo[@]}" rm -f "$entry"
+      "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600 </dev/null >&2 || true
+    }
+    trap remove_entry EXIT
+    trap 'exit 130' INT TERM HUP
+    {
+      echo "Types: deb-src"
+      echo "URIs: $uri"
+      echo "Suites: $suite"
+      echo "Components: main"
+      if [[ -r $keyring ]]; then echo "Signed-By: $keyring"; fi
+    } | "${sudo[@]}" tee "$entry" >/dev/null || exit 1
+    "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600 </dev/null >&2 || exit 1
+    cd "$dest" || exit 1
+    apt-get source -q libsdl2 </dev/null >&2 || exit 1
+  ) || status=$?
+  if ((status != 0)); then
+    echo "fetch_sdl2_source: fetching Debian's libsdl2 source failed" >&2
+    return 1
+  fi
+  local folder
+  folder=$(find "$dest" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | sort | tail -n1)
+  if [[ -z $folder || ! -f $folder/CMakeLists.txt ]]; then
+    echo "fetch_sdl2_source: apt-get source left no SDL2 source folder in $dest" >&2
+    return 1
+  fi
+  echo "$folder"
 }

@@ -26,12 +26,7 @@ build_sdl2_windows() {
 
 _build_sdl2_windows_in() {
   local work=$1 prefix=$2 source
-  fetch_sdl2_source "$work/src" || return 1
-  source=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n1)
-  if [[ -z $source || ! -f $source/CMakeLists.txt ]]; then
-    echo "SDL2's source package did not unpack" >&2
-    return 1
-  fi
+  source=$(fetch_sdl2_source "$work/src") || return 1
   if ! grep -q "set(SDL_MICRO_VERSION ${IRONFLAG_SDL2_VERSION##*.})" "$source/CMakeLists.txt"; then
     echo "note: the source package's SDL2 is not $IRONFLAG_SDL2_VERSION" >&2
   fi
