@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "app/main_loop.h"
+#include "base/system.h"
 
 // ---------------------------------------------------------------------------------------------
 // Values: each reader answers null, or why the value was refused.
@@ -281,9 +282,7 @@ ScreenRect fitOntoDisplays(ScreenRect window, const ScreenRect* displays, int di
   return window;
 }
 
-std::string settingsPath(const char* xdgConfigHome, const char* home, const char* fileName) {
-  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
-    return std::string(xdgConfigHome) + "/ironflag/" + fileName;
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/ironflag/" + fileName;
-  return {};
+std::string settingsPath(const char* fileName) {
+  const std::string folder = playerSettingsFolder();
+  return folder.empty() ? folder : folder + "/" + fileName;
 }

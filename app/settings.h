@@ -92,8 +92,9 @@ ScreenRect fitOntoDisplays(ScreenRect window, const ScreenRect* displays, int di
 // ---------------------------------------------------------------------------------------------
 // Where
 // ---------------------------------------------------------------------------------------------
+// settings.ini in the player's settings folder (playerSettingsFolder): on POSIX
 // $XDG_CONFIG_HOME/ironflag/settings.ini, or $HOME/.config/ironflag/settings.ini when that is
-// unset, empty or not an absolute path; "" when neither gives an absolute folder. Another
-// program of the game (the level editor) keeps its own file beside it, under fileName.
-std::string settingsPath(const char* xdgConfigHome, const char* home,
-                         const char* fileName = "settings.ini");
+// unset, empty or not an absolute path; on Windows %APPDATA%\Ironflag\settings.ini. "" when no
+// absolute folder is known. Another program of the game (the level editor) keeps its own file
+// beside it, under fileName.
+std::string settingsPath(const char* fileName = "settings.ini");

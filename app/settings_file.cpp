@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/player_file.h"
+#include "base/system.h"
 #include "base/whole_file.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool makeFolders(const std::string& folder, std::string& why) {
   for (size_t at = 1; at <= folder.size(); ++at) {
     if (at < folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    if (makeFolder(part.c_str()) || errno == EEXIST) continue;
     why = failure(("cannot create " + part).c_str(), errno);
     return false;
   }

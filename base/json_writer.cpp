@@ -2,19 +2,45 @@
 
 #include <cassert>
 #include <cinttypes>
+#include <cstdarg>
+
+void JsonWriter::put(char c) {
+  if (text_ != nullptr) {
+    text_->push_back(c);
+  } else {
+    std::fputc(c, out_);
+  }
+}
+
+void JsonWriter::put(const char* text) {
+  if (text_ != nullptr) {
+    text_->append(text);
+  } else {
+    std::fputs(text, out_);
+  }
+}
+
+void JsonWriter::putFormatted(const char* format, ...) {
+  char number[64];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(number, sizeof number, format, arguments);
+  va_end(arguments);
+  put(number);
+}
 
 void JsonWriter::separate() {
   if (afterKey_) {
     afterKey_ = false;
     return;
   }
-  if (!first_[depth_]) std::fputc(',', out_);
+  if (!first_[depth_]) put(',');
   first_[depth_] = false;
 }
 
 void JsonWriter::open(char bracket) {
   separate();
-  std::fputc(bracket, out_);
+  put(bracket);
   assert(depth_ + 1 < MAX_DEPTH && "JsonWriter: nested too deep");
   ++depth_;
   first_[depth_] = true;
@@ -23,43 +49,43 @@ void JsonWriter::open(char bracket) {
 void JsonWriter::close(char bracket) {
   assert(depth_ > 0 && "JsonWriter: close without open");
   --depth_;
-  std::fputc(bracket, out_);
-  if (depth_ == 0) std::fputc('\n', out_);
+  put(bracket);
+  if (depth_ == 0) put('\n');
 }
 
 void JsonWriter::key(const char* name) {
   value(name);
-  std::fputc(':', out_);
+  put(':');
   afterKey_ = true;
 }
 
 void JsonWriter::value(int64_t number) {
   separate();
-  std::fprintf(out_, "%" PRId64, number);
+  putFormatted("%" PRId64, number);
 }
 
 void JsonWriter::value(float number) {
   separate();
-  std::fprintf(out_, "%.9g", static_cast<double>(number));
+  putFormatted("%.9g", static_cast<double>(number));
 }
 
 void JsonWriter::value(bool flag) {
   separate();
-  std::fputs(flag ? "true" : "false", out_);
+  put(flag ? "true" : "false");
 }
 
 void JsonWriter::value(const char* text) {
   separate();
-  std::fputc('"', out_);
+  put('"');
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     if (*p == '"' || *p == '\\') {
-      std::fputc('\\', out_);
-      std::fputc(*p, out_);
+      put('\\');
+      put(*p);
     } else if (*p < 0x20) {
-      std::fprintf(out_, "\\u%04x", *p);
+      putFormatted("\\u%04x", *p);
     } else {
-      std::fputc(*p, out_);
+      put(*p);
     }
   }
-  std::fputc('"', out_);
+  put('"');
 }

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class JsonWriter {
  public:
   explicit JsonWriter(FILE* out) : out_(out) {}
+  // Appends to text instead of writing to a stream.
+  explicit JsonWriter(std::string& text) : text_(&text) {}
 
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
@@ -36,8 +39,13 @@ class JsonWriter {
   void separate();
   void open(char bracket);
   void close(char bracket);
+  void put(char c);
+  void put(const char* text);
+  // A number's text; formats whose output fits 63 characters only.
+  __attribute__((format(printf, 2, 3))) void putFormatted(const char* format, ...);
 
-  FILE* out_;
+  FILE* out_ = nullptr;
+  std::string* text_ = nullptr;
   int depth_ = 0;
   bool first_[MAX_DEPTH] = {true};
   bool afterKey_ = false;

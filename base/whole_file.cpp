@@ -1,17 +1,17 @@
 #include "base/whole_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-// O_NONBLOCK keeps open() from waiting for a FIFO's writer; once the file is known to be regular
-// the flag is dropped again (it means nothing for regular files, but the stream should not carry
-// it).
+#include "base/system.h"
+
+// The descriptor is opened without waiting for a FIFO's writer (openForReading), and refused
+// unless its file is regular.
 FILE* openRegularFile(const char* path, size_t limit) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = openForReading(path);
   if (fd < 0) return nullptr;
   struct stat status;
   int error = 0;
@@ -23,8 +23,6 @@ FILE* openRegularFile(const char* path, size_t limit) {
     error = ENODEV;
   } else if (static_cast<uint64_t>(status.st_size) > limit) {
     error = EFBIG;
-  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    error = errno;
   }
   FILE* file = error == 0 ? fdopen(fd, "rb") : nullptr;
   if (file == nullptr) {

@@ -21,19 +21,7 @@ std::string mediaFolderOf(const std::string& folder) {
   return parent == "/" ? "/media" : parent + "/media";
 }
 
-std::string workingDirectory() {
-  char buffer[4096];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
-
 }  // namespace
-
-std::string executablePath() {
-  char buffer[4096];
-  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return "";
-  return std::string(buffer, static_cast<size_t>(length));
-}
 
 bool folderSeesMedia(const std::string& folder) {
   std::string probe = folder + "/../media/" + MEDIA_PROBE_FILE;
@@ -44,7 +32,7 @@ bool folderSeesMedia(const std::string& folder) {
 
 std::vector<std::string> gameFolderCandidates(const std::string& executable) {
   std::vector<std::string> candidates;
-  std::string here = workingDirectory();
+  std::string here = workingFolder();
   if (!here.empty()) candidates.push_back(here);
   if (!executable.empty()) {
     const std::string folder = parentOf(executable);
@@ -59,9 +47,9 @@ std::vector<std::string> gameFolderCandidates(const std::string& executable) {
 // the working directory.
 bool enterGameFolder(const std::string& executable) {
   const std::vector<std::string> candidates = gameFolderCandidates(executable);
-  const std::string here = workingDirectory();
+  const std::string here = workingFolder();
   for (const std::string& folder : candidates) {
-    if (folderSeesMedia(folder)) return folder == here || chdir(folder.c_str()) == 0;
+    if (folderSeesMedia(folder)) return folder == here || enterFolder(folder);
   }
   std::string tried;
   for (size_t i = 0; i < candidates.size(); ++i) {

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/system.h"
+
 // A file every installation holds (the first the window loads): a ../media folder without it
 // is not the game's.
 constexpr const char* MEDIA_PROBE_FILE = "font16dejavusans.bmp";
-
-// The absolute path of the running executable, or "" when it cannot be read.
-std::string executablePath();
 
 // Whether folder/../media holds the game's files.
 bool folderSeesMedia(const std::string& folder);

@@ -443,7 +443,7 @@ int SdlPlatform::getDisplayRects(ScreenRect* rects, int capacity) {
 // enlarge its client area by the frame on every round trip.
 void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   left = top = right = bottom = 0;
-  if (!window_ || !(window_->style & WS_CAPTION)) return;
+  if (!window_ || !(window_->style & WS_CAPTION) || !countsWindowFrame()) return;
   // Only the first question waits, and only where a window manager is there to answer it.
   const bool firstWait = !frameKnown_ && !framesAsked_ && frameMayCome();
   uint32_t start = SDL_GetTicks();

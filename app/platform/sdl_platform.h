@@ -101,6 +101,10 @@ class SdlPlatform : public Platform {
   virtual bool takesRealInput() const { return true; }
   // Whether size changes the window manager makes reach the queue.
   virtual bool takesRealSizes() const { return true; }
+  // Whether the outer sizes the program gives (createWindow aside, which SDL takes as the client
+  // size) include the frame the system or a window manager adds. A backend that says no gives
+  // the program exactly the client area it asks for, with any frame or none.
+  virtual bool countsWindowFrame() const { return true; }
   // Sees each real event that does not reach the queue, in a backend without real input.
   virtual void watchRealEvent(const SDL_Event&) {}
   // Takes the real events waiting now, as the message queue would, outside the main loop's

@@ -7,7 +7,6 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -25,14 +24,15 @@
 #include "app/replay/replay_run.h"
 #include "app/replay/scripted_platform.h"
 #include "app/window.h"
+#include "base/system.h"
 
 namespace {
 
 std::string absolutePath(const char* path) {
-  if (path[0] == '/') return path;
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof cwd)) return path;
-  return std::string(cwd) + "/" + path;
+  if (isAbsolutePath(path)) return path;
+  const std::string cwd = workingFolder();
+  if (cwd.empty()) return path;
+  return cwd + "/" + path;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,8 +144,7 @@ class DemoRecorder : public SdlPlatform {
 
 std::string utcNow() {
   std::time_t now = std::time(nullptr);
-  std::tm parts;
-  gmtime_r(&now, &parts);
+  const std::tm parts = utcTime(now);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
   return text;

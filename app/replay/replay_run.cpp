@@ -1,8 +1,6 @@
 // The ironflag-replay runner: an application on the virtual clock with input from a script.
 #include "app/replay/replay_run.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +19,7 @@
 #include "audio/audio_dump.h"
 #include "audio/loopback.h"
 #include "base/json_writer.h"
+#include "base/system.h"
 #include "base/whole_file.h"
 
 namespace {
@@ -28,7 +27,7 @@ namespace {
 const zoApplication* gReplayedApplication = nullptr;
 
 // The state dump: one object, each layer adding its own keys.
-void writeReplayDump(FILE* out) {
+void writeReplayDump(std::string& out) {
   JsonWriter writer(out);
   writer.beginObject();
   writeShellDump(writer);

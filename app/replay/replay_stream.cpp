@@ -1,14 +1,13 @@
 // Scripts read as they run.
 #include "app/replay/replay_stream.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/replay/demo.h"
+#include "base/system.h"
 #include "base/whole_file.h"
 
 ReplayScriptFile::~ReplayScriptFile() {
@@ -72,8 +71,7 @@ void ReplayScriptFile::noteChecked(const ReplayCommand& command) {
 
 int ReplayScriptFile::open(const char* path, std::string& error) {
   path_ = path;
-  char cwd[4096];
-  if (getcwd(cwd, sizeof cwd)) cwd_ = cwd;
+  cwd_ = workingFolder();
   file_ = openRegularFile(path, SIZE_MAX);
   if (!file_) {
     error = std::string("cannot read ") + path + ": " + fileErrorText(errno);
@@ -134,7 +132,7 @@ bool ReplayScriptFile::readUntilPass(std::vector<ReplayCommand>& out) {
     if (!has) continue;
     if (!levels_.take(command, out, path_.c_str(), keep, ignored)) break;
     if (!keep) continue;
-    if (replayOpWritesFile(command.op) && !command.text.empty() && command.text[0] != '/' &&
+    if (replayOpWritesFile(command.op) && !command.text.empty() && !isAbsolutePath(command.text) &&
         !cwd_.empty()) {
       command.text = cwd_ + "/" + command.text;
     }

@@ -18,7 +18,7 @@
 #include "audio/loopback.h"
 #include "base/player_file.h"
 
-void (*gReplayDumpHook)(FILE* out) = nullptr;
+void (*gReplayDumpHook)(std::string& out) = nullptr;
 uint64_t (*gReplayHashHook)() = nullptr;
 bool (*gReplayLevelHook)(const std::string&, const std::string&, std::string&) = nullptr;
 ScriptedPlatform* gScriptedPlatform = nullptr;
@@ -378,30 +378,14 @@ void ScriptedPlatform::writeOutputFile(int line, const std::string& path, std::s
   if (!replacePlayerFile(path.c_str(), bytes, why)) fail(line, "cannot write " + path + ": " + why);
 }
 
-// The dump is written into a scratch stream first, so that the file is replaced whole.
+// The dump is made as text first, so that the file is replaced whole.
 void ScriptedPlatform::writeDump(const std::string& path) {
   int line = commands_[next_ - 1].line;
-  FILE* scratch = std::tmpfile();
-  if (!scratch) {
-    fail(line, "cannot write " + path + ": no scratch file: " + std::strerror(errno));
-    return;
-  }
-  if (gReplayDumpHook) {
-    gReplayDumpHook(scratch);
-  } else {
-    std::fputs("{}\n", scratch);
-  }
   std::string text;
-  bool read = std::fflush(scratch) == 0 && !std::ferror(scratch);
-  std::rewind(scratch);
-  char chunk[65536];
-  size_t got;
-  while (read && (got = std::fread(chunk, 1, sizeof chunk, scratch)) > 0) text.append(chunk, got);
-  read = read && !std::ferror(scratch);
-  std::fclose(scratch);
-  if (!read) {
-    fail(line, "cannot write " + path + ": the scratch file failed");
-    return;
+  if (gReplayDumpHook) {
+    gReplayDumpHook(text);
+  } else {
+    text = "{}\n";
   }
   writeOutputFile(line, path, text);
 }

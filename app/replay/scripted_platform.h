@@ -19,7 +19,7 @@
 constexpr uint32_t REPLAY_CLOCK_START_MS = 100000;
 
 // Writes the state dump as one JSON object; set by the runner's main.
-extern void (*gReplayDumpHook)(FILE* out);
+extern void (*gReplayDumpHook)(std::string& out);
 // The hash of the whole state that checkhash compares; null compares 0. Set by the runner.
 extern uint64_t (*gReplayHashHook)();
 // Plays a level a script carries from now on; false with the reason when it cannot be played.
@@ -78,6 +78,9 @@ class ScriptedPlatform : public SdlPlatform {
   // manager's are not taken, and the program's own changes report the sizes the lines promise.
   bool takesRealSizes() const override { return !sizesFromScript_; }
   void ownSizeChange(int width, int height, uintptr_t kind) override;
+  // One script means one game everywhere: the sizes the program gives are its client area's,
+  // whatever frame Windows or a window manager adds.
+  bool countsWindowFrame() const override { return false; }
   // Runs no more of the script and asks the main loop to end after its next pass.
   void endRun();
   bool runEnded() const { return ended_; }

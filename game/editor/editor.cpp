@@ -16,9 +16,6 @@
 #include "game/editor/editor.h"
 
 #include <GL/gl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +25,7 @@
 #include "app/platform/platform.h"
 #include "app/window.h"
 #include "base/json_writer.h"
+#include "base/system.h"
 #include "base/windows_1252.h"
 #include "game/editor/editor_state.h"
 #include "game/shell/game_dump.h"
@@ -41,8 +39,6 @@
 #include "signals/signals.h"
 #include "ui/ui.h"
 #include "ui/ui_dump.h"
-
-extern char** environ;
 
 namespace {
 
@@ -505,16 +501,16 @@ void undoLast() {
     formatInto(gEditor.message, sizeof gEditor.message, "%s", "nothing to undo");
 }
 
-// The game beside this executable, as the build and the installation both place it.
+// The game beside this executable, as the build and the installation both place it, with this
+// executable's own extension (".exe" on Windows, none elsewhere).
 bool gameBesideMe(char* out, size_t capacity) {
-  char self[EDITOR_PATH_CAPACITY];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return false;
-  self[n] = '\0';
-  char* slash = std::strrchr(self, '/');
-  if (!slash) return false;
-  *slash = '\0';
-  return std::snprintf(out, capacity, "%s/ironflag", self) < static_cast<int>(capacity);
+  const std::string self = executablePath();
+  const size_t slash = self.rfind('/');
+  if (slash == std::string::npos) return false;
+  const size_t dot = self.rfind('.');
+  const std::string extension = dot != std::string::npos && dot > slash ? self.substr(dot) : "";
+  return std::snprintf(out, capacity, "%.*s/ironflag%s", static_cast<int>(slash), self.c_str(),
+                       extension.c_str()) < static_cast<int>(capacity);
 }
 
 // Saves, then starts the game on the saved file as a process of its own; a level the game would
@@ -525,10 +521,8 @@ void playLevel() {
   if (!saveEditorLevel(gEditor)) return;
   char game[EDITOR_PATH_CAPACITY], path[EDITOR_PATH_CAPACITY];
   levelPathOf(gEditor.fileName, path, sizeof path);
-  pid_t pid = 0;
-  char* argv[] = {game, const_cast<char*>("--level"), path, nullptr};
-  if (!gameBesideMe(game, sizeof game) ||
-      posix_spawn(&pid, game, nullptr, nullptr, argv, environ) != 0) {
+  const char* arguments[] = {game, "--level", path, nullptr};
+  if (!gameBesideMe(game, sizeof game) || !startProgram(game, arguments)) {
     formatInto(gEditor.message, sizeof gEditor.message, "saved %s; the game could not be started",
                path);
     return;
@@ -578,7 +572,7 @@ void echoNotes() {
     }
     notes.add("", false);
   }
-  const int count = gEditor.report.count;
+  const int count = gEditor.report.found;  // every problem, listed or not
   if (count == 0) {
     notes.add("Checks: the level is playable.", false);
     return;
@@ -635,8 +629,7 @@ void drawFrame() {
   glClear(GL_COLOR_BUFFER_BIT);
   syncFileName();
   echoState();
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
+  collectEndedPrograms();
 }
 
 void buildMapPanel() {

@@ -1,6 +1,4 @@
 // ironflag-editor [FILE]: the level editor on the desktop.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "app/desktop_run.h"
 #include "app/settings.h"
 #include "app/settings_session.h"
+#include "base/system.h"
 #include "game/editor/editor.h"
 #include "game/editor/editor_state.h"
 
@@ -19,6 +18,7 @@ constexpr const char* USAGE = "usage: ironflag-editor [FILE] [--help] [--version
 }  // namespace
 
 int main(int argc, char** argv) {
+  startErrorLines("ironflag-editor");
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
     }
     file = argv[i];
   }
-  char here[4096];
-  if (getcwd(here, sizeof here)) setPathsFolder(here);
+  const std::string here = workingFolder();
+  if (!here.empty()) setPathsFolder(here.c_str());
   if (file) setEditorStartFile(file);
   // The window's size and place are kept as the game keeps its own, in a file of the editor's.
   SettingsRequest settings;
-  settings.path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), "editor.ini");
+  settings.path = settingsPath("editor.ini");
   useSettings(settings);
-  return runOnDesktop(gEditorApplication);
+  return endProgram(runOnDesktop(gEditorApplication));
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/system.h"
 #include "base/whole_file.h"
 #include "base/windows_1252.h"
 #include "game/world/level_start.h"
@@ -143,7 +144,7 @@ void setPathsFolder(const char* folder) {
 }
 
 void levelPathOf(const char* name, char* out, int capacity) {
-  if (name[0] == '/' || (std::strchr(name, '/') && gPathsFolder[0] == '\0')) {
+  if (isAbsolutePath(name) || (std::strchr(name, '/') && gPathsFolder[0] == '\0')) {
     formatInto(out, capacity, "%s", name);
     return;
   }

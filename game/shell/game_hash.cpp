@@ -122,19 +122,14 @@ void addPlayState(StateHasher& h) {
 // The toolkit's elements are many classes with many fields; their dump already names every one
 // that matters, with floats written so that they read back exactly, so its text is hashed.
 void addToolkit(StateHasher& h) {
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  if (!out) return;
-  {
-    JsonWriter writer(out);
-    writer.beginObject();
-    writeUIDump(writer);
-    writer.endObject();
-  }
-  std::fclose(out);
-  h.bytes(text, size);
-  std::free(text);
+  // Kept between calls, so that hashing each frame allocates nothing once it has grown.
+  static std::string text;
+  text.clear();
+  JsonWriter writer(text);
+  writer.beginObject();
+  writeUIDump(writer);
+  writer.endObject();
+  h.bytes(text.data(), text.size());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // ironflag: the game on the desktop; it can also record what is played, and show it again.
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/desktop_run.h"
@@ -8,10 +7,13 @@
 #include "app/replay/demo_run.h"
 #include "app/settings_session.h"
 #include "app/window.h"
+#include "base/system.h"
 #include "game/shell/game_application.h"
 #include "game/world/level_files.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runGame(int argc, char** argv) {
   const CommandLine options = parseCommandLine(argc, argv);
   if (options.exits) {
     std::fputs(options.text.c_str(), options.onStandardError ? stderr : stdout);
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
   }
   SettingsRequest settings;
   if (!options.noSettings) {
-    settings.path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    settings.path = settingsPath();
     settings.announceNoPath = true;
   }
   settings.fullscreen = options.fullscreen;
@@ -44,4 +46,11 @@ int main(int argc, char** argv) {
   if (options.maxFpsGiven) settings.maxFps = options.maxFps;
   useSettings(settings);
   return runOnDesktop(gGameApplication);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  startErrorLines("ironflag");
+  return endProgram(runGame(argc, argv));
 }

@@ -1,14 +1,13 @@
 // ironflag-replay [--gallery | --editor [FILE] | --level FILE] SCRIPT: the game (on a player's
 // level), the toolkit gallery or the level editor (started on FILE, as ironflag-editor FILE
 // is), on a virtual clock with input from a script.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "app/command_line.h"
 #include "app/replay/replay_run.h"
 #include "app/replay/replay_script.h"
+#include "base/system.h"
 #include "game/editor/editor.h"
 #include "game/editor/editor_state.h"
 #include "game/shell/game_application.h"
@@ -34,8 +33,8 @@ int main(int argc, char** argv) {
       application = &gGalleryApplication;
     } else if (std::strcmp(argv[i], "--editor") == 0) {
       application = &gEditorApplication;
-      char here[4096];
-      if (getcwd(here, sizeof here)) setPathsFolder(here);
+      const std::string here = workingFolder();
+      if (!here.empty()) setPathsFolder(here.c_str());
     } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
       levelPath = argv[++i];
     } else {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/system.h"
 #include "base/whole_file.h"
 #include "game/world/level_checks.h"
 #include "game/world/level_map.h"
@@ -34,11 +35,7 @@ void copyInto(char* out, int capacity, const std::string& text) {
 }  // namespace
 
 std::string levelsFolderPath() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data && data[0] == '/') return std::string(data) + "/ironflag/levels";
-  if (home && home[0] != '\0') return std::string(home) + "/.local/share/ironflag/levels";
-  return std::string();
+  return playerLevelsFolder();
 }
 
 void levelsFolder(char* out, int capacity) {

@@ -15,6 +15,10 @@ IRONFLAG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-uti
   pulseaudio pulseaudio-utils dpkg-dev file lintian desktop-file-utils appstream python3
   imagemagick)
 IRONFLAG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The Windows build (scripts/windows) and its tests under Wine: the MinGW-w64 compilers, the
+# tools to fetch and unpack SDL2's source package, zip, python3 for the icon, Wine.
+IRONFLAG_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev zip python3 wine
+  wine64)
 
 # Installs those of the given packages that dpkg does not list as installed: as root, or through
 # sudo when it needs no password; otherwise names what is missing and goes on.

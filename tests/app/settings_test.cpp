@@ -14,6 +14,7 @@
 
 #include "app/settings.h"
 #include "app/settings_file.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -226,7 +227,10 @@ TEST(SettingsWindow, TheFileLivesInTheUsersConfigFolder) {
   for (const Case& test : cases) {
     SCOPED_TRACE(std::string(test.xdg ? test.xdg : "(unset)") + " " +
                  (test.home ? test.home : "(unset)"));
-    EXPECT_EQ(settingsPath(test.xdg, test.home), test.expected);
+    ScopedEnvironment environment;
+    environment.set("XDG_CONFIG_HOME", test.xdg);
+    environment.set("HOME", test.home);
+    EXPECT_EQ(settingsPath(), test.expected);
   }
 }
 
