@@ -19,6 +19,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/input.h"
 #include "app/platform/keycodes.h"
@@ -799,7 +801,8 @@ void openStartFile() {
   formatInto(gEditor.documentName, sizeof gEditor.documentName, "%s", gEditor.fileName);
   char path[EDITOR_PATH_CAPACITY];
   levelPathOf(gEditor.fileName, path, sizeof path);
-  if (access(path, F_OK) == 0) {
+  std::error_code ignored;
+  if (std::filesystem::exists(path, ignored)) {
     openEditorLevel(gEditor);
   } else {
     formatInto(gEditor.message, sizeof gEditor.message, "a new level, %s", gEditor.fileName);
