@@ -13,9 +13,6 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,6 +22,7 @@
 
 #include "app/platform/display_loss.h"
 #include "app/platform/keycodes.h"
+#include "app/platform/window_frames.h"
 #include "base/windows_1252.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -476,30 +474,10 @@ void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   framesAsked_ = true;
 }
 
-// Whether a frame may be put round the window at all. Under X11 a window manager that can tell
-// the frame's size (SDL reads it from _NET_FRAME_EXTENTS) announces itself on the root window
-// with _NET_SUPPORTING_WM_CHECK; on a bare X server nothing answers, and waiting for the frame
-// would only hold back the first frame. Other drivers are taken to frame their windows.
+// Whether a frame may be put round the window at all (window_frames.h): where nothing will
+// answer, waiting for the frame would only hold back the first frame.
 bool SdlPlatform::frameMayCome() const {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return true;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window_->sdl, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                        XA_WINDOW, &type, &format, &count, &after, &data);
-  if (data != nullptr) XFree(data);
-  return status == Success && type == XA_WINDOW && count == 1;
-#else
-  return true;
-#endif
+  return windowFrameMayCome(window_->sdl);
 }
 
 // Waits, with a bound, until the window has the wanted client size (any size when a side is

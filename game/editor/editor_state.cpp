@@ -275,8 +275,8 @@ void nameNewLevel(kaEditorState& state) {
       formatInto(state.fileName, sizeof state.fileName, "level-%d.bmp", n);
     }
     levelPathOf(state.fileName, path, sizeof path);
-    struct stat info;
-    if (lstat(path, &info) != 0) break;
+    std::error_code ignored;  // a dangling link counts as taken
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) break;
   }
   formatInto(state.documentName, sizeof state.documentName, "%s", state.fileName);
 }

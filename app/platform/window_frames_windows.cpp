@@ -1,0 +1,6 @@
+// Windows always frames a window with a caption and knows the frame's size at once.
+#include "app/platform/window_frames.h"
+
+bool windowFrameMayCome(SDL_Window*) {
+  return true;
+}
