@@ -95,7 +95,11 @@ class kaTextLines : public zoUIBase {
   const char* className() const override { return "kaTextLines"; }
   void writeDumpFields(JsonWriter& writer) const override;
 
-  int room() const { return height / LINE < NOTE_LINES ? height / LINE : NOTE_LINES; }
+  // Whole lines that fit: none in a panel squeezed to nothing (a tiny window).
+  int room() const {
+    const int fit = height > 0 ? height / LINE : 0;
+    return fit < NOTE_LINES ? fit : NOTE_LINES;
+  }
   void clear() { count = 0; }
   // Appends text (UTF-8) wrapped to the width, continued lines indented; returns the lines it
   // took, or would have taken beyond the room left (those are not kept).
@@ -563,6 +567,7 @@ void echoNotes() {
   kaTextLines& notes = *gWidgets.notes;
   notes.clear();
   const int room = notes.room();
+  if (room == 0) return;
   if (gEditor.message[0] != '\0') {
     notes.add(gEditor.message, false);
     if (notes.count >= room) {  // a message longer than the panel: its end is cut
