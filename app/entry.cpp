@@ -8,7 +8,7 @@
 #include "app/window.h"
 #include "audio/audio.h"
 
-int runApplication(const zoApplication& application) {
+void startApplication(const zoApplication& application) {
   // Every run draws the same random sequence; the game's choices rely on it.
   std::srand(400);
   initAudio();
@@ -17,10 +17,18 @@ int runApplication(const zoApplication& application) {
   applyWindowSettings();
   application.setUp();
   startVolumeLine();
-  runMainLoop();
+}
+
+void finishApplication(const zoApplication& application) {
   stopVolumeLine();
   application.tearDown();
   releaseRenderContext();
   shutdownAudio();
+}
+
+int runApplication(const zoApplication& application) {
+  startApplication(application);
+  runMainLoop();
+  finishApplication(application);
   return 0;
 }

@@ -13,7 +13,6 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <X11/Xlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <cstring>
 
 #include "app/platform/keycodes.h"
+#include "app/platform/sdl_system.h"
 
 // ---------------------------------------------------------------------------------------------
 // Records and capacities
@@ -239,18 +239,6 @@ void screenDrivers(char* list, size_t capacity) {
   }
 }
 
-// Xlib calls this when the connection to the X server breaks: the server ended or was killed.
-// Its default handler calls exit(), and what exit() runs (destructors, the window's teardown)
-// would talk to the dead server again; SDL's window teardown then waits for an answer for ever.
-// Nothing can be shown any more, so the process says so on one line and ends at once.
-int onDisplayConnectionLost(Display*) {
-  std::fflush(stdout);
-  static const char line[] = "ironflag: lost the connection to the display\n";
-  ssize_t wrote = write(STDERR_FILENO, line, sizeof line - 1);
-  (void)wrote;
-  _exit(1);
-}
-
 }  // namespace
 
 void SdlPlatform::setDesktopId(const char* id) {
@@ -279,9 +267,7 @@ bool SdlPlatform::ensureVideo() {
     return false;
   }
   videoReady_ = true;
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-    XSetIOErrorHandler(onDisplayConnectionLost);
-  }
+  watchDisplayConnection(SDL_GetCurrentVideoDriver());
   // Without the game-controller layer the game still runs, from the keyboard.
   if (takesRealInput()) controllers_.start();
   return true;
@@ -309,7 +295,7 @@ WindowHandle SdlPlatform::createWindow(uint32_t exStyle, const char* className, 
   // The pixel format the shell asks for; under X11 the visual is fixed when the window is made.
   // No depth buffer: the drawing order alone decides what covers what, and a software
   // rasteriser would clear and test one for nothing in every frame.
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  requestGlContextProfile();
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -317,7 +303,8 @@ WindowHandle SdlPlatform::createWindow(uint32_t exStyle, const char* className, 
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (windowResizableFromOutside()) flags |= SDL_WINDOW_RESIZABLE;
   if (!(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
   int sdlX = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
   int sdlY = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
