@@ -15,6 +15,11 @@ IRONFLAG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-uti
   pulseaudio pulseaudio-utils dpkg-dev file lintian desktop-file-utils appstream python3
   imagemagick)
 IRONFLAG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The browser build (scripts/web) and its tests: Debian's emscripten (with the acorn module its
+# optimiser loads), dpkg-dev to unpack SDL2's source package, and Chromium with Node and npm
+# for the tests that drive it.
+IRONFLAG_WEB_PACKAGES=(emscripten node-acorn dpkg-dev)
+IRONFLAG_WEB_TEST_PACKAGES=(chromium nodejs)
 
 # Installs those of the given packages that dpkg does not list as installed: as root, or through
 # sudo when it needs no password; otherwise names what is missing and goes on.
