@@ -85,11 +85,34 @@
   };
   window.Module = Module;
 
+  // The storage's files as they stand: path, size and time of each. A page writes back only
+  // what changed since it last read or wrote, so that a second page of the game left open does
+  // not put its older files back over the ones the player changed in this one.
+  function storageSignature() {
+    const parts = [];
+    (function walk(folder) {
+      for (const name of FS.readdir(folder)) {
+        if (name === '.' || name === '..') continue;
+        const file = folder + '/' + name;
+        const stat = FS.stat(file);
+        if (FS.isDir(stat.mode)) walk(file);
+        else parts.push(file + ':' + stat.size + ':' + stat.mtime.getTime());
+      }
+    })(STORAGE);
+    return parts.join('\n');
+  }
   let syncing = false;
+  let syncedSignature = '';
   function syncStorage() {
     if (syncing) return;
+    const signature = storageSignature();
+    if (signature === syncedSignature) return;
     syncing = true;
-    FS.syncfs(false, () => { syncing = false; });
+    FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) console.error('ironflag: the settings cannot be kept in the browser: ' + error);
+      else syncedSignature = signature;
+    });
   }
 
   function mountStorage() {
@@ -100,6 +123,7 @@
     FS.syncfs(true, (error) => {
       if (error) console.error('ironflag: the browser\'s storage cannot be read: ' + error);
       try { FS.mkdir(LEVELS); } catch (e) { /* there already */ }
+      syncedSignature = storageSignature();
       Module.removeRunDependency('storage');
     });
     // The game writes its settings when the player changes one; they reach IndexedDB here.
