@@ -141,18 +141,21 @@
       Module.arguments = ['--level', LEVELS + '/' + levelFileName(level)];
       document.getElementById('own-levels').hidden = false;
     }
-    Module.print = (text) => {
-      console.log(text);
-      if (/^exit \d+$/.test(text)) {
-        showMessage('<p>The game has ended.</p><p><a href="' + location.href.replace(/"/g, '%22') +
-                    '">Play again</a></p>');
-      }
-    };
+    // The game's own lines on standard error name what it refused (a level it cannot play).
+    const refusals = [];
     Module.printErr = (text) => {
       console.error(text);
-      if (level) {
-        showMessage('<p>' + escapeHtml(text) + '</p><p><a href="./">Play the game\'s own ' +
-                    'levels</a></p>');
+      if (/^ironflag: /.test(text)) refusals.push(text);
+    };
+    Module.print = (text) => {
+      console.log(text);
+      if (!/^exit \d+$/.test(text)) return;
+      if (refusals.length > 0) {
+        showMessage(refusals.map((line) => '<p>' + escapeHtml(line) + '</p>').join('') +
+                    '<p><a href="./">Play the game\'s own levels</a></p>');
+      } else {
+        showMessage('<p>The game has ended.</p><p><a href="' + location.href.replace(/"/g, '%22') +
+                    '">Play again</a></p>');
       }
     };
     // A level of the player's: kept in the browser's storage, then the page starts again on it.

@@ -198,6 +198,56 @@ describe('the game page', () => {
 });
 
 // ---------------------------------------------------------------------------------------------
+// The player's levels, the site's size, a browser without WebGL 2
+// ---------------------------------------------------------------------------------------------
+describe('the site', () => {
+  it('plays a level the player opens, and names what is wrong with one it cannot', async () => {
+    const context = await browser.newContext({viewport: VIEWPORT});
+    try {
+      const {page} = await openGame(context);
+      // One of the game's own levels, as a file of the player's.
+      const level = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/media/level1.bmp'))));
+      await page.locator('#level-file').setInputFiles({name: 'my level.bmp', mimeType: 'image/bmp',
+                                                       buffer: level});
+      await page.waitForURL(/\?level=my_level\.bmp$/, {timeout: 20000});
+      const console = support.collectConsole(page);
+      await console.waitFor(/^UISet: Creating$/, 60000);
+      assert.ok(await page.locator('#own-levels').isVisible(), 'a way back to the game\'s levels');
+      assert.ok(await page.locator('#message').isHidden(), await page.locator('#message').innerText());
+
+      await page.locator('#level-file').setInputFiles({name: 'notes.bmp', mimeType: 'image/bmp',
+                                                       buffer: Buffer.from('not a picture')});
+      await page.waitForURL(/\?level=notes\.bmp$/, {timeout: 20000});
+      await page.locator('#message').waitFor({state: 'visible', timeout: 60000});
+      assert.match(await page.locator('#message').innerText(), /notes\.bmp/);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('downloads at most 2 MB compressed', () => {
+    const zlib = require('node:zlib');
+    let total = 0;
+    for (const name of fs.readdirSync(SITE)) {
+      total += zlib.gzipSync(fs.readFileSync(path.join(SITE, name)), {level: 9}).length;
+    }
+    assert.ok(total <= 2 * 1024 * 1024, `${total} bytes compressed`);
+  });
+
+  it('says so when the browser has no WebGL 2', async () => {
+    const plain = await support.launchBrowser(['--disable-webgl2']);
+    try {
+      const page = await plain.newPage();
+      await page.goto(origin + '/');
+      await page.locator('#message').waitFor({state: 'visible', timeout: 20000});
+      assert.match(await page.locator('#message').innerText(), /needs WebGL 2/);
+    } finally {
+      await plain.close();
+    }
+  });
+});
+
+// ---------------------------------------------------------------------------------------------
 // The replay page: the same scripts, the same hashes
 // ---------------------------------------------------------------------------------------------
 // Runs a script on the replay page; its console lines (the runner's own) and the exit status.

@@ -51,9 +51,10 @@ function startServer(siteDir, extra) {
   });
 }
 
-async function launchBrowser() {
+async function launchBrowser(extraArgs = []) {
   // Playwright adds --no-sandbox itself when it runs as root.
-  return chromium.launch({executablePath: CHROMIUM, args: CHROMIUM_ARGS, chromiumSandbox: false});
+  return chromium.launch({executablePath: CHROMIUM, args: [...CHROMIUM_ARGS, ...extraArgs],
+                          chromiumSandbox: false});
 }
 
 // The page's console lines, with a way to wait for one that matches.
