@@ -11,9 +11,11 @@
 void startApplication(const zoApplication& application) {
   // Every run draws the same random sequence; the game's choices rely on it.
   std::srand(400);
-  initAudio();
   loadSettingsAtStart();
   openWindow();
+  // The sound device opens once the window is on the screen: opening it takes a while (a sound
+  // server to reach, or none to find), and nothing before needs it.
+  initAudio();
   applyWindowSettings();
   application.setUp();
   startVolumeLine();

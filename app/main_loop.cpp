@@ -10,6 +10,7 @@
 #include "app/settings_session.h"
 #include "app/window.h"
 #include "audio/audio.h"
+#include "gfx/batch.h"
 #include "signals/signals.h"
 
 namespace {
@@ -36,6 +37,7 @@ bool gFrameClearPending = false;
 void settleFrameClear(bool windowCovered) {
   if (!gFrameClearPending) return;
   gFrameClearPending = false;
+  flushBatch();
   if (!windowCovered) glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -68,8 +70,10 @@ uint32_t pacedSleepMs(FramePacer& pacer, int maxFps, uint32_t nowMs) {
     pacer = FramePacer{true, nowMs, 0};
     aheadMs = 0;
   }
-  return aheadMs > static_cast<int32_t>(PASS_SLEEP_MS) ? static_cast<uint32_t>(aheadMs)
-                                                       : PASS_SLEEP_MS;
+  // Only the time left to the due moment: a pass that ran late sleeps less, or not at all, so
+  // that the next one begins on time; the loop's own 2 ms would put every late pass further
+  // behind and make a cap above 500 no cap.
+  return aheadMs > 0 ? static_cast<uint32_t>(aheadMs) : 0u;
 }
 
 void setRelativeMouse(int on, int anchorX, int anchorY) {
@@ -95,12 +99,14 @@ void runFrame() {
   // The window has no depth buffer (the drawing order decides what covers what): only colour.
   gFrameClearPending = true;
   if (!gFrameClearWaits) settleFrameClear(false);
+  flushBatch();
   glLoadIdentity();
   gFrameSignal.emit();
   settleFrameClear(false);
   // The UI pass restores the matrices it changes.
   if (gUIPass != nullptr) gUIPass();
   gAfterUISignal.emit();
+  flushBatch();
   gPlatform->swapBuffers(gDeviceContext);
 }
 

@@ -20,8 +20,9 @@ extern void (*gUIPass)();
 extern bool gFrameClearWaits;
 void settleFrameClear(bool windowCovered);
 
-// The player's frame cap (0: none). With a cap of N the loop lengthens the sleep after each pass
-// so that passes begin at most N times a second; without one it sleeps its fixed 2 ms.
+// The player's frame cap (0: none). With a cap of N the loop sleeps after each pass until the
+// next pass is due, so that passes begin N times a second on the clock; without one it sleeps
+// its fixed 2 ms.
 extern int gMaxFps;
 constexpr int MAX_FPS_LIMIT = 1000;  // a cap above the clock's resolution means nothing
 
@@ -31,9 +32,10 @@ struct FramePacer {
   uint32_t dueMs = 0;
   uint32_t carry = 0;
 };
-// The sleep after a pass that ended at nowMs: never shorter than the loop's 2 ms. A loop that
-// falls more than a period behind (a slow frame, a stopped process) starts afresh rather than
-// rushing through the passes it missed.
+// The sleep after a pass that ended at nowMs: the time left until the next pass is due, none
+// when the pass ended late. A loop that falls more than a period behind (a slow frame, a
+// stopped process) starts afresh rather than rushing through the passes it missed. Without a
+// cap (or one above MAX_FPS_LIMIT) the loop's 2 ms.
 uint32_t pacedSleepMs(FramePacer& pacer, int maxFps, uint32_t nowMs);
 
 void updateClock(uint32_t now);

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/window.h"
 #include "audio/audio.h"
+#include "gfx/batch.h"
 #include "gfx/text.h"
 #include "signals/signals.h"
 
@@ -42,14 +43,11 @@ void show() {
 
 // A light band under the black glyphs, so the line reads on the dark field and the menus alike.
 void drawBand(int x, int y, int width) {
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(1.0f, 1.0f, 1.0f, 0.8f);
-  glBegin(GL_QUADS);
-  glVertex2i(x - LINE_PADDING, y - LINE_PADDING);
-  glVertex2i(x + width + LINE_PADDING, y - LINE_PADDING);
-  glVertex2i(x + width + LINE_PADDING, y + LINE_HEIGHT + LINE_PADDING);
-  glVertex2i(x - LINE_PADDING, y + LINE_HEIGHT + LINE_PADDING);
-  glEnd();
+  batchTexturing(false);
+  batchColor(1.0f, 1.0f, 1.0f, 0.8f);
+  batchPlainQuad(static_cast<float>(x - LINE_PADDING), static_cast<float>(y - LINE_PADDING),
+                 static_cast<float>(x + width + LINE_PADDING),
+                 static_cast<float>(y + LINE_HEIGHT + LINE_PADDING));
 }
 
 }  // namespace
@@ -93,7 +91,13 @@ bool volumeLineShown() {
 
 void drawVolumeLine() {
   if (!volumeLineShown()) return;
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT);
+  // What the line changes is put back afterwards, one setting at a time.
+  flushBatch();
+  const zoBatchState drawing = batchState();
+  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  const GLboolean lighting = glIsEnabled(GL_LIGHTING);
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glDepthMask(GL_FALSE);
@@ -108,11 +112,15 @@ void drawVolumeLine() {
   const int width = textWidth(gLine, LINE_FONT, VOLUME_LINE_CAPACITY);
   drawBand(LINE_MARGIN, LINE_MARGIN, width);
   drawText(gLine, LINE_FONT, LINE_MARGIN, LINE_MARGIN);
+  flushBatch();
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
-  glPopAttrib();
+  setBatchState(drawing);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+  if (lighting) glEnable(GL_LIGHTING);
+  glDepthMask(depthWrites);
 }
 
 void startVolumeLine() {

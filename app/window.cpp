@@ -17,6 +17,7 @@
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "audio/audio.h"
+#include "gfx/batch.h"
 #include "gfx/font.h"
 #include "gfx/texture.h"
 #include "signals/signals.h"
@@ -53,7 +54,7 @@ void (*gFullscreenChanged)() = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // Start-up failures: without a window or an OpenGL context nothing can be shown, so the process
-// names the cause on one line, closes the audio device opened before the window, and ends.
+// names the cause on one line, closes the audio device if one is open, and ends.
 // ---------------------------------------------------------------------------------------------
 namespace {
 [[noreturn]] void failStartup(const char* what) {
@@ -150,14 +151,18 @@ void releaseRenderContext() {
 // Size changes and the title
 // ---------------------------------------------------------------------------------------------
 // A height of 0 (a minimised window) has no aspect ratio: the size is stored and announced, and
-// the previous projection stays.
+// the previous projection stays. A size that comes before the rendering context (showing the
+// window settles its size) is only stored: nothing may touch OpenGL yet, and the main loop
+// applies the size again when it starts.
 void applyResize(int width, int height) {
+  flushBatch();
   gClientWidth = static_cast<uint32_t>(width);
   gClientHeight = static_cast<uint32_t>(height);
-  glViewport(0, 0, width, height);
   char title[WINDOW_TITLE_CAPACITY];
   std::snprintf(title, sizeof title, "%d, %d", width, height);
   setWindowTitle(title);
+  if (gRenderContext == nullptr) return;
+  glViewport(0, 0, width, height);
   if (gClientHeight != 0) {
     setFrustumProjection();
   } else {

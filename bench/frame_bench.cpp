@@ -7,6 +7,7 @@
 //   cpu_ms     process CPU (the CPU column shows the same)
 //   main_ms    CPU of the main thread alone
 //   x_floor    cpu_ms over the floor's cpu_ms at the same size, measured earlier in this run
+//   draws      draw calls (the batch's glDrawArrays) per frame in play
 // Run it under a display from build/bin so that ../media resolves. IRONFLAG_FIELD_DRAWING=direct
 // measures the straightforward drawing of the field.
 #include <GL/gl.h>
@@ -27,6 +28,7 @@
 #include "game/world/level_start.h"
 #include "game/world/objects.h"
 #include "game/world/play_state.h"
+#include "gfx/batch.h"
 
 namespace {
 
@@ -126,6 +128,7 @@ void BM_FrameInPlay(benchmark::State& state) {
   startPlaying();
   int frames = 0;
   double effects = 0.0, objects = 0.0;
+  resetBatchDrawCalls();
   CpuMeter meter;
   meter.start();
   for (auto _ : state) {
@@ -148,6 +151,7 @@ void BM_FrameInPlay(benchmark::State& state) {
   if (frames > 0) {
     state.counters["effects"] = effects / frames;
     state.counters["objects"] = objects / frames;
+    state.counters["draws"] = static_cast<double>(batchDrawCalls()) / frames;
   }
 }
 

@@ -2,8 +2,7 @@
 // from the left and row c div 16 from the top of the image.
 #include "gfx/text.h"
 
-#include <GL/gl.h>
-
+#include "gfx/batch.h"
 #include "gfx/font.h"
 
 namespace {
@@ -43,27 +42,22 @@ void addGlyphQuad(const FontGeometry& g, unsigned char c, int w, int x0, int y0)
   const float rightU = static_cast<float>(col * g.cell + w + 1) / s;
   const float bottomV = 1.0f - static_cast<float>((row + 1) * g.cell) / s;
   const float topV = 1.0f - static_cast<float>(row * g.cell) / s;
-  const int x1 = x0 + w + 1, y1 = y0 + g.lineHeight;
-  glTexCoord2f(leftU, bottomV);
-  glVertex2i(x0, y0);
-  glTexCoord2f(rightU, bottomV);
-  glVertex2i(x1, y0);
-  glTexCoord2f(rightU, topV);
-  glVertex2i(x1, y1);
-  glTexCoord2f(leftU, topV);
-  glVertex2i(x0, y1);
+  const float x1 = static_cast<float>(x0 + w + 1), y1 = static_cast<float>(y0 + g.lineHeight);
+  const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
+  const float xy[8] = {fx0, fy0, x1, fy0, x1, y1, fx0, y1};
+  const float uv[8] = {leftU, bottomV, rightU, bottomV, rightU, topV, leftU, topV};
+  batchQuadPoints(xy, uv);
 }
 
 }  // namespace
 
 int drawText(const char* text, int font, int x, int y) {
   // Replace mode: the glyphs' colour and alpha come from the texture alone.
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  batchTexturing(true);
+  batchTextureMode(TEXTURE_REPLACE);
   const FontGeometry g = geometryOf(font);
   const int* widths = widthsOf(font);
-  glBindTexture(GL_TEXTURE_2D, g.texture);
-  glBegin(GL_QUADS);
+  batchBindTexture(g.texture);
   int penX = 0, line = 0, total = 0;
   for (const char* p = text; *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
@@ -76,8 +70,7 @@ int drawText(const char* text, int font, int x, int y) {
       penX = 0;
     }
   }
-  glEnd();
-  glDisable(GL_TEXTURE_2D);
+  batchTexturing(false);
   return total;
 }
 

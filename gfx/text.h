@@ -12,8 +12,8 @@
 // Draws the zero-terminated string with its first line standing on y, starting at x (pixels in
 // the current model-view space, y upwards). A line feed starts the next line 1 line height lower
 // at x; line feeds and carriage returns draw nothing but still count their width. Returns the sum
-// of the advance widths of every character. Leaves 2-D texturing off, the texture environment in
-// replace mode and the font texture bound.
+// of the advance widths of every character. The glyphs are queued in the batch (gfx/batch.h),
+// whose state it leaves with texturing off, replace mode and the font texture bound.
 int drawText(const char* text, int font, int x, int y);
 
 // The sum of the advance widths of the first characters of text, at most maxChars of them.

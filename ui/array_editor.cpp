@@ -83,7 +83,6 @@ void zoArrayEditor::draw() {
     return;
   }
 
-  beginQuads();
   column = columnAt(parentMouseX(*this), w, INT_EDITOR_LENGTH);
   setColor(uiColors::ARRAY_CURSOR);
   const int cursor = column * w / INT_EDITOR_LENGTH;
@@ -97,7 +96,6 @@ void zoArrayEditor::draw() {
     quadVertices(left, 0, left + 2, top);
     if (i == column) setColor(uiColors::ARRAY_BAR);
   }
-  endQuads();
 
   if (painting != 0) {
     int v = h > 0 ? (parentMouseY(*this) * 256) / h : 0;
@@ -154,7 +152,6 @@ void zoArrayEditorF::draw() {
     return;
   }
 
-  beginQuads();
   column = columnAt(parentMouseX(*this), w, n);
   setColor(uiColors::ARRAY_CURSOR);
   const int cursor = column * w / n;
@@ -170,7 +167,6 @@ void zoArrayEditorF::draw() {
     quadVertices(left, 0, left + 2, top);
     if (i == column) setColor(uiColors::ARRAY_BAR);
   }
-  endQuads();
 
   if (painting != 0) {
     // No upper bound: painting above the editor stores more than maximum.

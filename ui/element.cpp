@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfx/batch.h"
 #include "gfx/text.h"
 #include "ui/ui.h"
 #include "ui/ui_draw.h"
@@ -354,8 +355,8 @@ void zoUIContainer::resize(int parentWidth, int parentHeight) {
 
 void zoUIContainer::draw() {
   if (!visible) return;
-  glPushMatrix();
   // The panel is drawn whatever the depth buffer holds; depth writes stay off from the UI pass.
+  flushBatch();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_ALWAYS);
   if (frameless == 0) {
@@ -367,14 +368,14 @@ void zoUIContainer::draw() {
     setColor(*border);
     outlineRect(width, height, 2.0f);
   }
+  flushBatch();
   glDepthFunc(GL_LESS);
   glDisable(GL_DEPTH_TEST);
   for (int i = 0; i < childCount; ++i) {
     zoUIBase* c = children[i];
-    glPushMatrix();
-    glTranslatef(static_cast<float>(c->x), static_cast<float>(c->y), 0.0f);
+    batchPushTransform();
+    batchTranslate(static_cast<float>(c->x), static_cast<float>(c->y));
     c->draw();
-    glPopMatrix();
+    batchPopTransform();
   }
-  glPopMatrix();
 }

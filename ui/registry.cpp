@@ -13,6 +13,7 @@
 
 #include "app/main_loop.h"
 #include "app/window.h"
+#include "gfx/batch.h"
 #include "ui/ui.h"
 #include "ui/ui_internal.h"
 
@@ -231,6 +232,7 @@ void initUI() {
 
 void drawUI() {
   settleHiddenElements();
+  flushBatch();
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -242,16 +244,17 @@ void drawUI() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glDisable(GL_TEXTURE_2D);
-  glLoadIdentity();
+  batchTexturing(false);
+  // The elements' offsets are applied on the CPU, so that the whole pass shares one matrix and
+  // its quads and glyphs gather into few draws.
   for (int i = 0; i < gUIElementCount; ++i) {
     zoUIBase* e = gUIDrawList[i];
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(static_cast<float>(e->x), static_cast<float>(e->y), 0.0f);
+    batchPushTransform();
+    batchTranslate(static_cast<float>(e->x), static_cast<float>(e->y));
     e->draw();
-    glPopMatrix();
+    batchPopTransform();
   }
+  flushBatch();
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();

@@ -1,10 +1,29 @@
-// Drawing helpers of the widgets: immediate-mode quads and line loops in the element's frame.
+// Drawing helpers of the widgets: quads, line loops and points in the element's frame, queued in
+// the batch.
 #include "ui/ui_draw.h"
 
-#include <GL/gl.h>
+#include "gfx/batch.h"
+
+namespace {
+
+// The loop (0, 0), (0, h), (w, h), (w, 0) as four segments, corner i coloured colours[i].
+void lineLoop(int w, int h, const zoColor* colours) {
+  const float xs[4] = {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(w)};
+  const float ys[4] = {0.0f, static_cast<float>(h), static_cast<float>(h), 0.0f};
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    if (colours == nullptr) {
+      batchLine(xs[i], ys[i], xs[j], ys[j]);
+    } else {
+      batchLineShaded(xs[i], ys[i], &colours[i].r, xs[j], ys[j], &colours[j].r);
+    }
+  }
+}
+
+}  // namespace
 
 void setColor(const zoColor& c) {
-  glColor4f(c.r, c.g, c.b, c.a);
+  batchColor(c.r, c.g, c.b, c.a);
 }
 
 const zoColor& buttonStateColor(bool hovered, bool pressed) {
@@ -14,116 +33,68 @@ const zoColor& buttonStateColor(bool hovered, bool pressed) {
 }
 
 void fillRect(int w, int h) {
-  glBegin(GL_QUADS);
-  glVertex2i(0, 0);
-  glVertex2i(0, h);
-  glVertex2i(w, h);
-  glVertex2i(w, 0);
-  glEnd();
+  fillQuad(0, 0, w, h);
 }
 
 void outlineRect(int w, int h, float lineWidth) {
-  glLineWidth(lineWidth);
+  batchLineWidth(lineWidth);
   outlineRectCurrentWidth(w, h);
 }
 
 void outlineRectCurrentWidth(int w, int h) {
-  glBegin(GL_LINE_LOOP);
-  glVertex2i(0, 0);
-  glVertex2i(0, h);
-  glVertex2i(w, h);
-  glVertex2i(w, 0);
-  glEnd();
+  lineLoop(w, h, nullptr);
 }
 
 void outlineRectCorners(int w, int h, float lineWidth, const zoColor corners[4]) {
-  glLineWidth(lineWidth);
-  glBegin(GL_LINE_LOOP);
-  setColor(corners[0]);
-  glVertex2i(0, 0);
-  setColor(corners[1]);
-  glVertex2i(0, h);
-  setColor(corners[2]);
-  glVertex2i(w, h);
+  batchLineWidth(lineWidth);
+  lineLoop(w, h, corners);
+  // Immediate mode left the last corner's colour current.
   setColor(corners[3]);
-  glVertex2i(w, 0);
-  glEnd();
 }
 
 void texturedRect(int w, int h, unsigned int texture, float u0, float v0, float u1, float v1) {
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glBegin(GL_QUADS);
-  glTexCoord2f(u0, v0);
-  glVertex2i(0, 0);
-  glTexCoord2f(u0, v1);
-  glVertex2i(0, h);
-  glTexCoord2f(u1, v1);
-  glVertex2i(w, h);
-  glTexCoord2f(u1, v0);
-  glVertex2i(w, 0);
-  glEnd();
+  batchTexturing(true);
+  batchBindTexture(texture);
+  batchQuad(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), u0, v0, u1, v1);
 }
 
 void disableTexturing() {
-  glDisable(GL_TEXTURE_2D);
+  batchTexturing(false);
 }
 
 void fillQuad(int x0, int y0, int x1, int y1) {
-  beginQuads();
   quadVertices(x0, y0, x1, y1);
-  endQuads();
 }
 
 void fillQuadShaded(int x0, int y0, int x1, int y1, const zoColor& atY0, const zoColor& atY1) {
-  glBegin(GL_QUADS);
-  setColor(atY0);
-  glVertex2i(x0, y0);
-  glVertex2i(x1, y0);
+  const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
+  const float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
+  const zoBatchCorner corners[4] = {{fx0, fy0, 0.0f, 0.0f, atY0.r, atY0.g, atY0.b, atY0.a},
+                                    {fx1, fy0, 0.0f, 0.0f, atY0.r, atY0.g, atY0.b, atY0.a},
+                                    {fx1, fy1, 0.0f, 0.0f, atY1.r, atY1.g, atY1.b, atY1.a},
+                                    {fx0, fy1, 0.0f, 0.0f, atY1.r, atY1.g, atY1.b, atY1.a}};
+  batchQuadCorners(corners);
   setColor(atY1);
-  glVertex2i(x1, y1);
-  glVertex2i(x0, y1);
-  glEnd();
-}
-
-void beginQuads() {
-  glBegin(GL_QUADS);
 }
 
 void quadVertices(int x0, int y0, int x1, int y1) {
-  glVertex2i(x0, y0);
-  glVertex2i(x0, y1);
-  glVertex2i(x1, y1);
-  glVertex2i(x1, y0);
-}
-
-void endQuads() {
-  glEnd();
+  batchPlainQuad(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                 static_cast<float>(y1));
 }
 
 void drawLine(int x0, int y0, int x1, int y1) {
-  glBegin(GL_LINES);
-  glVertex2i(x0, y0);
-  glVertex2i(x1, y1);
-  glEnd();
+  batchLine(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+            static_cast<float>(y1));
 }
 
 void setLineWidth(float width) {
-  glLineWidth(width);
+  batchLineWidth(width);
 }
 
 void setPointSize(float size) {
-  glPointSize(size);
-}
-
-void beginPoints() {
-  glBegin(GL_POINTS);
+  batchPointSize(size);
 }
 
 void pointVertex(float x, float y) {
-  glVertex2f(x, y);
-}
-
-void endPoints() {
-  glEnd();
+  batchPoint(x, y);
 }

@@ -1,5 +1,5 @@
-// Drawing helpers of the toolkit's widgets and every colour they use. Together with the UI pass's
-// matrices, the only OpenGL in the toolkit.
+// Drawing helpers of the toolkit's widgets and every colour they use. They queue in the batch
+// (gfx/batch.h); together with the UI pass's matrices, the only drawing in the toolkit.
 #pragma once
 
 struct zoColor {
@@ -57,14 +57,10 @@ void disableTexturing();
 void fillQuad(int x0, int y0, int x1, int y1);
 // The same quad shaded from one colour along y0 to another along y1.
 void fillQuadShaded(int x0, int y0, int x1, int y1, const zoColor& atY0, const zoColor& atY1);
-// Many quads in one begin/end pair: beginQuads, any number of quadVertices, endQuads.
-void beginQuads();
+// The same as fillQuad (the batch gathers consecutive quads into one draw).
 void quadVertices(int x0, int y0, int x1, int y1);
-void endQuads();
 // One line with the line width in force; one point of the given size.
 void drawLine(int x0, int y0, int x1, int y1);
 void setLineWidth(float width);
 void setPointSize(float size);
-void beginPoints();
 void pointVertex(float x, float y);
-void endPoints();

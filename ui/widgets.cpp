@@ -109,9 +109,7 @@ void zoCheckBox::draw() {
   if (checked != 0) {
     setColor(uiColors::CHECK_DOT);
     setPointSize(12.0f);
-    beginPoints();
     pointVertex(static_cast<float>(height / 2), static_cast<float>(height / 2));
-    endPoints();
   }
   drawText(text, font, height + 4, 0);
 }
@@ -315,7 +313,6 @@ void zoProgressBar::draw() {
   setLineWidth(2.0f);
   drawLine(h2, h2, width - h2, h2);
   setPointSize(6.0f);
-  beginPoints();
   pointVertex(static_cast<float>(h2), static_cast<float>(h2));
   for (int i = 1; i <= steps - 2; ++i) {
     const float tick =
@@ -323,7 +320,6 @@ void zoProgressBar::draw() {
     pointVertex(static_cast<float>(h2) + tick, static_cast<float>(h2));
   }
   pointVertex(static_cast<float>(width - h2), static_cast<float>(h2));
-  endPoints();
 
   if (pressed) followParentMouse();
   char printed[32];

@@ -475,6 +475,8 @@ int SdlPlatform::getDisplayRects(ScreenRect* rects, int capacity) {
 void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   left = top = right = bottom = 0;
   if (!window_ || !(window_->style & WS_CAPTION)) return;
+  // Only the first question waits, and only where a window manager is there to answer it.
+  const bool firstWait = !frameKnown_ && !framesAsked_ && frameMayCome();
   uint32_t start = SDL_GetTicks();
   for (;;) {
     if (SDL_GetWindowBordersSize(window_->sdl, &top, &left, &bottom, &right) != 0) {
@@ -498,11 +500,16 @@ void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
       bottom = knownFrame_[3];
       break;
     }
-    if (!frameKnown_ && (framesAsked_ || SDL_GetTicks() - start > FRAME_WAIT_MS)) break;
+    if (!frameKnown_ && (!firstWait || SDL_GetTicks() - start > FRAME_WAIT_MS)) break;
     SDL_Delay(1);
     SDL_PumpEvents();
   }
   framesAsked_ = true;
+}
+
+// Whether a frame may be put round the window at all: the system's own answer (sdl_system.h).
+bool SdlPlatform::frameMayCome() const {
+  return windowFrameMayCome(window_->sdl);
 }
 
 // Waits, with a bound, until the window has the wanted client size (any size when a side is

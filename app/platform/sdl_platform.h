@@ -105,6 +105,7 @@ class SdlPlatform : public Platform {
   void queueText(const char* utf8);
   void queueKeyChanges(const KeyChanges& changes);
   void frameSizes(int& left, int& top, int& right, int& bottom);
+  bool frameMayCome() const;
   void settleClientSize(int wantWidth, int wantHeight);
   bool takeSizeMessage(int width, int height, uintptr_t kind, PlatformMessage& message);
   void deliverSizeNow(int width, int height, uintptr_t kind);

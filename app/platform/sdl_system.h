@@ -3,6 +3,8 @@
 // browser, on WebGL 2 through Emscripten's GL emulation).
 #pragma once
 
+struct SDL_Window;
+
 // Asks SDL for the rendering context the fixed-function drawing needs, before the window is made:
 // a compatibility context on the desktop, an OpenGL ES 3.0 context (WebGL 2) in the browser.
 void requestGlContextProfile();
@@ -14,3 +16,6 @@ void watchDisplayConnection(const char* driver);
 // Whether the window may take a size from outside. On the desktop the player sizes it; in the
 // browser the page scales the canvas to the window, and its drawing buffer keeps the game's size.
 bool windowResizableFromOutside();
+
+// Whether a frame may be put round the window at all, so that its size is worth waiting for.
+bool windowFrameMayCome(SDL_Window* window);

@@ -16,3 +16,8 @@ void watchDisplayConnection(const char*) {}
 bool windowResizableFromOutside() {
   return false;
 }
+
+// The page's canvas has no frame to wait for.
+bool windowFrameMayCome(SDL_Window*) {
+  return false;
+}

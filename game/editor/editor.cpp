@@ -26,6 +26,7 @@
 #include "game/world/level_start.h"
 #include "game/world/play_state.h"
 #include "game/world/tank.h"
+#include "gfx/batch.h"
 #include "gfx/text.h"
 #include "signals/signals.h"
 #include "ui/ui.h"
@@ -114,30 +115,15 @@ void kaMapGrid::start(bool clear) {
   if (cellUnderMouse(cx, cy)) beginStroke(gEditor, cx, cy, clear);
 }
 
-void quad(float x0, float y0, float x1, float y1) {
-  glVertex2f(x0, y0);
-  glVertex2f(x0, y1);
-  glVertex2f(x1, y1);
-  glVertex2f(x1, y0);
-}
-
 void spriteQuad(const zoTexCell& cell, float x0, float y0, float x1, float y1) {
-  glTexCoord2f(cell.u0, cell.v0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(cell.u0, cell.v1);
-  glVertex2f(x0, y1);
-  glTexCoord2f(cell.u1, cell.v1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(cell.u1, cell.v0);
-  glVertex2f(x1, y0);
+  batchQuad(x0, y0, x1, y1, cell.u0, cell.v0, cell.u1, cell.v1);
 }
 
 void kaMapGrid::drawCells(int size) const {
   const int bottom = shownBottomRow(gEditor);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, gTexTanks);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glBegin(GL_QUADS);
+  batchTexturing(true);
+  batchBindTexture(gTexTanks);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
   for (int gx = 0; gx < MAP_COLUMNS; ++gx) {
     for (int row = 0; row < EDITOR_SHOWN_ROWS; ++row) {
       const uint8_t tile = gEditor.picture.tiles[pictureIndex(gx, bottom + row)];
@@ -156,7 +142,6 @@ void kaMapGrid::drawCells(int size) const {
       spriteQuad(gCellGen, cx - size, cy - size, cx + size, cy + size);
     }
   }
-  glEnd();
 }
 
 // The flag, the player and the enemies where this stage starts them, half transparent.
@@ -172,35 +157,26 @@ void kaMapGrid::drawStartPlaces(int size) const {
       {&gCellEnemyFast, ENEMY_START_COLUMNS[1], ENEMY_RETURN_ROW},
       {&gCellEnemyFast, ENEMY_START_COLUMNS[2], ENEMY_RETURN_ROW},
   };
-  glColor4f(1.0f, 1.0f, 1.0f, 0.6f);
-  glBegin(GL_QUADS);
+  batchColor(1.0f, 1.0f, 1.0f, 0.6f);
   for (const auto& p : places) {
     const float cx = p.x * size, cy = (stageRow + p.row) * size;
     spriteQuad(*p.cell, cx - size, cy - size, cx + size, cy + size);
   }
-  glEnd();
 }
 
 void kaMapGrid::drawLines(int size) const {
-  glDisable(GL_TEXTURE_2D);
+  batchTexturing(false);
   // The rows outside the stage's band of play are shaded.
-  glColor4f(0.0f, 0.0f, 0.0f, 0.35f);
-  glBegin(GL_QUADS);
+  batchColor(0.0f, 0.0f, 0.0f, 0.35f);
   const float w = static_cast<float>(MAP_COLUMNS * size);
-  quad(0.0f, 0.0f, w, 2.0f * size);
-  quad(0.0f, 26.0f * size, w, static_cast<float>(EDITOR_SHOWN_ROWS * size));
-  glEnd();
-  glColor4f(1.0f, 1.0f, 1.0f, 0.15f);
-  glBegin(GL_LINES);
-  for (int gx = 0; gx <= MAP_COLUMNS; ++gx) {
-    glVertex2i(gx * size, 0);
-    glVertex2i(gx * size, EDITOR_SHOWN_ROWS * size);
-  }
-  for (int row = 0; row <= EDITOR_SHOWN_ROWS; ++row) {
-    glVertex2i(0, row * size);
-    glVertex2i(MAP_COLUMNS * size, row * size);
-  }
-  glEnd();
+  batchPlainQuad(0.0f, 0.0f, w, 2.0f * size);
+  batchPlainQuad(0.0f, 26.0f * size, w, static_cast<float>(EDITOR_SHOWN_ROWS * size));
+  batchColor(1.0f, 1.0f, 1.0f, 0.15f);
+  const float shownHeight = static_cast<float>(EDITOR_SHOWN_ROWS * size);
+  for (int gx = 0; gx <= MAP_COLUMNS; ++gx)
+    batchLine(static_cast<float>(gx * size), 0.0f, static_cast<float>(gx * size), shownHeight);
+  for (int row = 0; row <= EDITOR_SHOWN_ROWS; ++row)
+    batchLine(0.0f, static_cast<float>(row * size), w, static_cast<float>(row * size));
 }
 
 void kaMapGrid::draw() {
@@ -209,18 +185,17 @@ void kaMapGrid::draw() {
   if (size <= 0) return;
   int cx, cy;
   if (gEditor.stroking && cellUnderMouse(cx, cy)) continueStroke(gEditor, cx, cy);
+  flushBatch();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(0.55f, 0.5f, 0.42f, 1.0f);  // open ground
-  glBegin(GL_QUADS);
-  quad(0.0f, 0.0f, static_cast<float>(MAP_COLUMNS * size),
-       static_cast<float>(EDITOR_SHOWN_ROWS * size));
-  glEnd();
+  batchTexturing(false);
+  batchColor(0.55f, 0.5f, 0.42f, 1.0f);  // open ground
+  batchPlainQuad(0.0f, 0.0f, static_cast<float>(MAP_COLUMNS * size),
+                 static_cast<float>(EDITOR_SHOWN_ROWS * size));
   drawCells(size);
   drawStartPlaces(size);
   drawLines(size);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,8 +7,6 @@
 //   Explosion
 #include "game/world/bullet.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -19,6 +17,7 @@
 #include "game/world/play_state.h"
 #include "game/world/play_step.h"
 #include "game/world/random.h"
+#include "gfx/batch.h"
 
 int gLives = 0;
 int gGenCountdown = 1;
@@ -42,12 +41,10 @@ void kaTank::fire() {
 }
 
 void kaBullet::draw() {
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glPointSize(5.0f);
-  glBegin(GL_POINTS);
-  glVertex2f(x, y);
-  glEnd();
+  batchTexturing(false);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
+  batchPointSize(5.0f);
+  batchPoint(x, y);
 }
 
 // ---------------------------------------------------------------------------------------------

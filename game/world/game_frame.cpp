@@ -28,6 +28,7 @@
 #include "game/world/random.h"
 #include "game/world/still_layers.h"
 #include "game/world/tank.h"
+#include "gfx/batch.h"
 
 // ---------------------------------------------------------------------------------------------
 // Field view and constants
@@ -166,23 +167,17 @@ void updatePlayfield() {
 // Drawing
 // ---------------------------------------------------------------------------------------------
 void drawGridLines() {
-  glColor4f(1.0f, 1.0f, 1.0f, 0.67f);
-  glLineWidth(1.0f);
-  glBegin(GL_LINES);
-  glNormal3f(0.0f, 1.0f, 0.0f);
+  batchColor(1.0f, 1.0f, 1.0f, 0.67f);
+  batchLineWidth(1.0f);
   for (int i = 0; i <= 30; ++i) {
     const float even = static_cast<float>(2 * i);
     const float odd = even + 1.0f;
     const float column = static_cast<float>(i);
-    glVertex2f(30.0f, even);
-    glVertex2f(0.0f, even);
-    glVertex2f(30.0f, odd);
-    glVertex2f(0.0f, odd);
-    glVertex2f(column, 60.0f);
-    glVertex2f(column, 0.0f);
+    batchLine(30.0f, even, 0.0f, even);
+    batchLine(30.0f, odd, 0.0f, odd);
+    batchLine(column, 60.0f, column, 0.0f);
   }
-  glEnd();
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 namespace {
@@ -196,26 +191,18 @@ void drawSprites(const kaObjectList& list, bool below) {
 void drawCurtains(float t) {
   const float left = t * gViewLeft + (1.0f - t) * 15.0f;
   const float right = t * gViewRight + (1.0f - t) * 13.0f;
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(0.4f, 0.25f, 0.1f, 1.0f);
-  glBegin(GL_QUADS);
-  glVertex2f(-128.0f, -128.0f);
-  glVertex2f(left, -128.0f);
-  glVertex2f(left, 128.0f);
-  glVertex2f(-128.0f, 128.0f);
-  glVertex2f(128.0f, -128.0f);
-  glVertex2f(right, -128.0f);
-  glVertex2f(right, 128.0f);
-  glVertex2f(128.0f, 128.0f);
-  glEnd();
-  glEnable(GL_TEXTURE_2D);
+  batchTexturing(false);
+  batchColor(0.4f, 0.25f, 0.1f, 1.0f);
+  batchPlainQuad(-128.0f, -128.0f, left, 128.0f);
+  batchPlainQuad(128.0f, -128.0f, right, 128.0f);
+  batchTexturing(true);
 }
 
 // The reserve tanks stack down from the top of the view, turned half a turn.
 void drawReserveTanks() {
   for (int i = 0; i < gLives; ++i) {
     const float top = 28.0f - 2.0f * i;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    batchColor(1.0f, 1.0f, 1.0f, 1.0f);
     drawCellQuad(32.0f, top, 30.0f, top - 2.0f, gCellPlayerTank);
   }
 }
@@ -231,6 +218,7 @@ void advanceScroll() {
 
 void placeCamera() {
   const float stageOffset = gScrolling ? gStage - 1 + gScrollProgress : gStage;
+  flushBatch();
   glTranslatef(0.0f, -STAGE_ROWS * stageOffset, 0.0f);
   if (gPlayState == STATE_INTRO) glTranslatef(0.0f, -INTRO_DROP * (1.0f - gStateProgress), 0.0f);
 }
@@ -238,20 +226,22 @@ void placeCamera() {
 // Background, grid lines, ground overlays and blocks: what changes only with the map, the camera
 // and the window.
 void drawStillLayers() {
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
   drawCellQuad(-64.0f, 0.0f, 64.0f, 64.0f, gTexMarble, -2.0f, 0.0f, 2.0f, 2.0f);
   drawGridLines();
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
   drawCellQuad(0.0f, 0.0f, 32.0f, 32.0f, gTexLevel0, 0.0f, 0.0f, 1.0f, 1.0f);
   drawCellQuad(0.0f, 32.0f, 32.0f, 64.0f, gTexLevel1, 0.0f, 0.0f, 1.0f, 1.0f);
 
+  flushBatch();
   glEnable(GL_DEPTH_TEST);
-  glPointSize(6.0f);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchPointSize(6.0f);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
   drawMap();
 }
 
 void drawPlayfield() {
+  flushBatch();
   glLoadIdentity();
   glDisable(GL_DEPTH_TEST);
   advanceScroll();
@@ -263,11 +253,11 @@ void drawPlayfield() {
   for (int i = 0; i < gObjects.count; ++i) gObjects[i]->draw();
   drawSprites(gEffects, false);
 
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glEnable(GL_TEXTURE_2D);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
+  batchTexturing(true);
   if (gPlayState == STATE_INTRO) drawCurtains(gStateProgress);
 
+  flushBatch();
   glLoadIdentity();
   drawReserveTanks();
 }
@@ -278,12 +268,13 @@ void drawPlayfield() {
 void setRenderingState() {
   // The depth test always passes: the drawing order alone decides what covers what. The window
   // has no depth buffer, so there is none to clear either.
+  flushBatch();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_ALWAYS);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_ALPHA_TEST);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  batchTextureMode(TEXTURE_MODULATE);
 }
 
 }  // namespace
@@ -318,6 +309,7 @@ void onGameResize(int width, int height) {
   if (height == 0) return;
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const float extra = (aspect - 1.0f) * 26.0f * 0.5f;
+  flushBatch();
   gViewLeft = 2.0f - extra;
   gViewRight = 28.0f + extra;
   glMatrixMode(GL_PROJECTION);

@@ -8,13 +8,12 @@
 //   Effect sprites
 #include "game/world/objects.h"
 
-#include <GL/gl.h>
-
 #include <cassert>
 #include <cmath>
 
 #include "app/main_loop.h"
 #include "game/world/assets.h"
+#include "gfx/batch.h"
 
 kaObjectList gObjects;
 kaObjectList gEffects;
@@ -35,8 +34,8 @@ int roundHalfAway(float value) {
 // Base object and the tank's construction
 // ---------------------------------------------------------------------------------------------
 void kaGameObject::draw() {
-  glEnable(GL_TEXTURE_2D);
-  glColor4f(1.0f, 1.0f, 1.0f, alpha);
+  batchTexturing(true);
+  batchColor(1.0f, 1.0f, 1.0f, alpha);
   drawCellQuad(x - width / 2, y - height / 2, x + width / 2, y + height / 2, cell);
 }
 
@@ -122,21 +121,12 @@ void setPosition(kaTank* tank, float x, float y) {
 
 void drawCellQuad(float x0, float y0, float x1, float y1, unsigned int texture, float u0, float v0,
                   float u1, float v1) {
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  batchTexturing(true);
+  batchBindTexture(texture);
   // The inset keeps linear filtering from picking up texels of the neighbouring sheet cell.
   float du = (u1 - u0) * 0.008f;
   float dv = (v1 - v0) * 0.008f;
-  glBegin(GL_QUADS);
-  glTexCoord2f(u0 + du, v0 + dv);
-  glVertex2f(x0, y0);
-  glTexCoord2f(u0 + du, v1 - dv);
-  glVertex2f(x0, y1);
-  glTexCoord2f(u1 - du, v1 - dv);
-  glVertex2f(x1, y1);
-  glTexCoord2f(u1 - du, v0 + dv);
-  glVertex2f(x1, y0);
-  glEnd();
+  batchQuad(x0, y0, x1, y1, u0 + du, v0 + dv, u1 - du, v1 - dv);
 }
 
 void drawCellQuad(float x0, float y0, float x1, float y1, const zoTexCell& cell) {

@@ -14,6 +14,7 @@
 #include "app/window.h"
 #include "game/world/assets.h"
 #include "game/world/level_map.h"
+#include "gfx/batch.h"
 
 namespace {
 
@@ -84,11 +85,11 @@ bool marbleFillsView(const LayerInputs& in) {
 // ---------------------------------------------------------------------------------------------
 struct Copy {
   GLuint texture = 0;
-  int width = 0, height = 0;   // the texture's size, powers of two
-  bool valid = false;          // holds the layers for `inputs`
-  LayerInputs inputs;          // what the copy was taken of
-  LayerInputs lastFrame;       // what the layers of the last frame depended on
-  GLint boundAfterLayers = 0;  // the texture the layers left bound
+  int width = 0, height = 0;          // the texture's size, powers of two
+  bool valid = false;                 // holds the layers for `inputs`
+  LayerInputs inputs;                 // what the copy was taken of
+  LayerInputs lastFrame;              // what the layers of the last frame depended on
+  unsigned int boundAfterLayers = 0;  // the texture the layers left bound
 };
 Copy gCopy;
 
@@ -107,7 +108,13 @@ bool makeRoom(int width, int height) {
   gCopy.width = powerOfTwoAtLeast(width);
   gCopy.height = powerOfTwoAtLeast(height);
   glBindTexture(GL_TEXTURE_2D, gCopy.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, gCopy.width, gCopy.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+  // The copy takes the drawing buffer's channels: copying a buffer without alpha into a texture
+  // with alpha is refused by some implementations (WebGL).
+  GLint alphaBits = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+  const GLint internal = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+  const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+  glTexImage2D(GL_TEXTURE_2D, 0, internal, gCopy.width, gCopy.height, 0, format, GL_UNSIGNED_BYTE,
                nullptr);
   // One texel per pixel: nearest sampling copies them unchanged.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -118,15 +125,13 @@ bool makeRoom(int width, int height) {
 }
 
 void takeCopy(const LayerInputs& in) {
-  GLint bound = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  flushBatch();
   const GLint* v = in.viewport;
   if (!makeRoom(v[2], v[3])) return;
   glBindTexture(GL_TEXTURE_2D, gCopy.texture);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, v[0], v[1], v[2], v[3]);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   gCopy.inputs = in;
-  gCopy.boundAfterLayers = bound;
+  gCopy.boundAfterLayers = batchBoundTexture();
   gCopy.valid = true;
 }
 
@@ -139,12 +144,13 @@ void showCopy() {
   const float x0 = static_cast<float>(v[0]), y0 = static_cast<float>(v[1]);
   const float x1 = x0 + static_cast<float>(v[2]), y1 = y0 + static_cast<float>(v[3]);
 
+  flushBatch();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_ALPHA_TEST);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, gCopy.texture);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  batchTexturing(true);
+  batchBindTexture(gCopy.texture);
+  batchTextureMode(TEXTURE_REPLACE);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -152,31 +158,24 @@ void showCopy() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(x0, y0);
-  glTexCoord2f(s, 0.0f);
-  glVertex2f(x1, y0);
-  glTexCoord2f(s, t);
-  glVertex2f(x1, y1);
-  glTexCoord2f(0.0f, t);
-  glVertex2f(x0, y1);
-  glEnd();
+  const float xy[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+  const float uv[8] = {0.0f, 0.0f, s, 0.0f, s, t, 0.0f, t};
+  batchQuadPoints(xy, uv);
+  flushBatch();
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
 
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  batchTextureMode(TEXTURE_MODULATE);
   glEnable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(gCopy.boundAfterLayers));
+  batchBindTexture(gCopy.boundAfterLayers);
   // What the grid lines and the blocks leave behind them.
-  glNormal3f(0.0f, 1.0f, 0.0f);
-  glLineWidth(1.0f);
+  batchLineWidth(1.0f);
   glEnable(GL_DEPTH_TEST);
-  glPointSize(6.0f);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchPointSize(6.0f);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 }  // namespace

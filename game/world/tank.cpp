@@ -8,8 +8,6 @@
 //   Respawn mark and the player's step
 #include "game/world/tank.h"
 
-#include <GL/gl.h>
-
 #include <cassert>
 #include <cmath>
 
@@ -20,6 +18,7 @@
 #include "game/world/level_map.h"
 #include "game/world/play_state.h"
 #include "game/world/play_step.h"
+#include "gfx/batch.h"
 
 // ---------------------------------------------------------------------------------------------
 // Free directions (map, band, other objects)
@@ -189,22 +188,20 @@ bool moveTank(kaTank* tank, float step, bool left, bool right, bool up, bool dow
 // ---------------------------------------------------------------------------------------------
 void kaTank::draw() {
   if (active == 0) return;
-  glPushMatrix();
-  glTranslatef(x, y, 0.0f);
-  if (faceX == -1) glScalef(-1.0f, 1.0f, 1.0f);
-  if (faceY == 1) glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+  batchPushTransform();
+  batchTranslate(x, y);
+  if (faceX == -1) batchScale(-1.0f, 1.0f);
+  if (faceY == 1) batchRotateDegrees(90.0f);
   if (faceY == -1) {
-    glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-    glScalef(-1.0f, 1.0f, 1.0f);
+    batchRotateDegrees(90.0f);
+    batchScale(-1.0f, 1.0f);
   }
-  glEnable(GL_TEXTURE_2D);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  batchTexturing(true);
+  batchColor(1.0f, 1.0f, 1.0f, 1.0f);
   drawCellQuad(-width / 2, -height / 2, width / 2, height / 2, cell);
-  glColor4f(1.0f, 0.0f, 1.0f, 1.0f);
-  glBegin(GL_POINTS);
-  glVertex2f(0.0f, 0.0f);
-  glEnd();
-  glPopMatrix();
+  batchColor(1.0f, 0.0f, 1.0f, 1.0f);
+  batchPoint(0.0f, 0.0f);
+  batchPopTransform();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,6 +73,8 @@ TEST(FrameCap, PassesBeginAtMostTheCapASecondWithoutDrift) {
       {"across the clock's wrap", 60, 0xFFFFFE00u, 3},
       {"a cap that divides a second", 50, 0, 4},
       {"a cap of 7", 7, 0, 1},
+      {"a cap of 500 with frames of 1 ms", 500, 0, 1},
+      {"a cap of 1000", 1000, 0, 0},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -94,18 +96,21 @@ TEST(FrameCap, PassesBeginAtMostTheCapASecondWithoutDrift) {
   }
 }
 
-TEST(FrameCap, OnlyLengthensTheSleepAndNeverRushesToCatchUp) {
+TEST(FrameCap, PacesAgainstTheClockAndNeverRushesToCatchUp) {
   // No cap, or one the clock cannot resolve: the loop's own 2 ms, whatever the frames take.
   for (int maxFps : {0, -5, 1001}) {
     EXPECT_EQ(pacedSleeps(maxFps, 0, {0, 1, 30}), (std::vector<uint32_t>{2, 2, 2})) << maxFps;
   }
-  // Frames slower than the cap keep the 2 ms, once the first pass (whose start the pacing
+  // Frames slower than the cap do not sleep, once the first pass (whose start the pacing
   // counts from its end) has waited its period.
-  EXPECT_EQ(pacedSleeps(60, 0, {30, 30, 30}), (std::vector<uint32_t>{16, 2, 2}));
+  EXPECT_EQ(pacedSleeps(60, 0, {30, 30, 30}), (std::vector<uint32_t>{16, 0, 0}));
+  // A pass that runs 3 ms late is followed by no sleep, and the next one sleeps only what is
+  // left: the third pass begins at 50 ms, when it was due.
+  EXPECT_EQ(pacedSleeps(60, 0, {0, 20, 5, 5}), (std::vector<uint32_t>{16, 0, 9, 11}));
   // After a stall of half a second the next passes are paced again at once, not hurried
   // through the thirty passes the stall missed.
   const std::vector<uint32_t> sleeps = pacedSleeps(60, 0, {0, 0, 500, 0, 0, 0});
-  EXPECT_EQ(sleeps[2], 2u);
+  EXPECT_EQ(sleeps[2], 0u);
   EXPECT_GE(sleeps[2] + sleeps[3], 16u);  // a whole period from the stall's end
   for (size_t i = 4; i < sleeps.size(); ++i) EXPECT_GE(sleeps[i], 16u) << i;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "gfx/batch.h"
 #include "gfx/font.h"
 #include "gfx/text.h"
 #include "tests/support/gl_window.h"
@@ -62,6 +63,7 @@ class DrawText : public ::testing::Test {
 
   void SetUp() override {
     if (!window_.ok()) GTEST_SKIP() << "no OpenGL window (DISPLAY unset?)";
+    flushBatch();  // nothing an earlier test queued lands in this one's frame
     std::vector<uint8_t> texels(256 * 256 * 4);
     for (int t = 0; t < 256; ++t) {    // texel row, v = t / 256 from the bottom
       for (int s = 0; s < 256; ++s) {  // texel column
@@ -91,6 +93,7 @@ class DrawText : public ::testing::Test {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   void TearDown() override {
+    flushBatch();
     if (probe_) glDeleteTextures(1, &probe_);
     gFontTextures[0] = 0;
   }
@@ -142,30 +145,26 @@ TEST_F(DrawText, ACarriageReturnAdvancesWithoutDrawing) {
 }
 
 TEST_F(DrawText, EmptyTextDrawsNothingAndLeavesReplaceModeTheFontBoundTexturingOff) {
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  batchTextureMode(TEXTURE_MODULATE);
+  batchTexturing(true);
+  batchBindTexture(0);
   EXPECT_EQ(drawText("", 0, 10, 40), 0);
   EXPECT_EQ(texelAt(12, 45).code, -1);
-  GLint mode = 0, bound = 0;
-  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  EXPECT_EQ(mode, GL_REPLACE);
-  EXPECT_EQ(GLuint(bound), probe_);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  const zoBatchState state = batchState();
+  EXPECT_EQ(state.mode, TEXTURE_REPLACE);
+  EXPECT_EQ(state.texture, probe_);
+  EXPECT_FALSE(state.texturing);
 }
 
 TEST_F(DrawText, TheCurrentColourHasNoEffect) {
-  glColor4f(0.0f, 1.0f, 0.0f, 0.5f);
+  batchColor(0.0f, 1.0f, 0.0f, 0.5f);
   drawText("A", 0, 10, 40);
   expectGlyph('A', 10, 40, 9);
 }
 
 TEST_F(DrawText, AnUnknownFontBindsNoTextureAndMeasuresAsFontZero) {
   EXPECT_EQ(drawText("AB", 5, 10, 40), 18);
-  GLint bound = -1;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  EXPECT_EQ(bound, 0);
+  EXPECT_EQ(batchBoundTexture(), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "audio/audio.h"
 #include "game/world/assets.h"
 #include "game/world/objects.h"
+#include "gfx/batch.h"
 #include "tests/support/gl_window.h"
 #include "tools/mediagen/generators.h"
 #include "tools/mediagen/image.h"
@@ -55,6 +56,7 @@ TestGlWindow* MediaDraw::window_ = nullptr;
 // Read-back picture, row 0 at the top like the source pictures.
 media::Image readBackUpright() {
   std::vector<uint8_t> rgba = std::vector<uint8_t>(SIZE * SIZE * 4);
+  flushBatch();
   glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   media::Image img(SIZE, SIZE);
   for (int y = 0; y < SIZE; ++y)

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "gfx/batch.h"
+
 TestGlWindow::TestGlWindow(int width, int height) : width_(width), height_(height) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "TestGlWindow: %s\n", SDL_GetError());
@@ -43,12 +45,14 @@ TestGlWindow::~TestGlWindow() {
 
 uint32_t TestGlWindow::pixel(int x, int y) const {
   uint8_t p[4] = {0, 0, 0, 0};
+  flushBatch();  // what is still queued is drawn before the pixels are read
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }
 
 std::vector<uint8_t> TestGlWindow::readBack() const {
   std::vector<uint8_t> out(size_t(width_) * height_ * 4);
+  flushBatch();
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   return out;
 }

@@ -1,5 +1,6 @@
 // A real OpenGL compatibility context for tests: a small SDL window (the display is Xvfb under
-// the test command). Tests draw into the back buffer and read it back before any swap.
+// the test command). Tests draw into the back buffer and read it back before any swap; a read
+// draws what the batch (gfx/batch.h) still holds first.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "game/world/assets.h"
 #include "game/world/level_map.h"
 #include "game/world/tank.h"
+#include "gfx/batch.h"
 #include "tests/game/world/world_fixture.h"
 #include "tests/support/gl_window.h"
 
@@ -87,12 +88,14 @@ class DrawTest : public WorldTest {
   void SetUp() override {
     if (!window->ok()) GTEST_SKIP() << "no OpenGL context (DISPLAY unset?)";
     WorldTest::SetUp();
+    flushBatch();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glPointSize(6);
-    glColor4f(1, 1, 1, 1);
+    batchPointSize(6);
+    batchColor(1, 1, 1, 1);
   }
   void project(float left, float right, float bottom, float top) {
+    flushBatch();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(left, right, bottom, top, -1, 1);
@@ -154,7 +157,7 @@ TEST_F(DrawTest, TankInEachFacingAndAMirroredCell) {
   }
 
   glClear(GL_COLOR_BUFFER_BIT);
-  glColor4f(1, 1, 1, 1);                        // the tank left its centre point's magenta current
+  batchColor(1, 1, 1, 1);                       // the tank left its centre point's magenta current
   drawCellQuad(1, 1, -1, -1, gCellPlayerTank);  // mirrored in both axes: half a turn
   keepShot("mirrored");
   expectPixel(20, 20, RED, "mirrored front-top");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/world/level_map.h"
+#include "gfx/batch.h"
 #include "tests/support/gl_window.h"
 
 namespace {
@@ -23,54 +24,43 @@ unsigned int gPatternTexture = 0;
 // map, drawn through the camera, leaving the state the field's layers leave.
 void drawPattern() {
   ++gLayerDraws;
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, gPatternTexture);
-  glColor4f(gMap[0] == CELL_SOLID ? 1.0f : 0.2f, 0.6f, 0.3f, 1.0f);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(-64, 0);
-  glTexCoord2f(8, 0);
-  glVertex2f(64, 0);
-  glTexCoord2f(8, 4);
-  glVertex2f(64, 64);
-  glTexCoord2f(0, 4);
-  glVertex2f(-64, 64);
-  glEnd();
-  glColor4f(1, 1, 1, 0.5f);  // a blended stripe across the middle
-  glBegin(GL_QUADS);
-  glVertex2f(2, 14);
-  glVertex2f(28, 14);
-  glVertex2f(28, 15);
-  glVertex2f(2, 15);
-  glEnd();
-  glNormal3f(0, 1, 0);
-  glLineWidth(1);
+  batchTexturing(true);
+  batchBindTexture(gPatternTexture);
+  batchColor(gMap[0] == CELL_SOLID ? 1.0f : 0.2f, 0.6f, 0.3f, 1.0f);
+  batchQuad(-64, 0, 64, 64, 0, 0, 8, 4);
+  batchColor(1, 1, 1, 0.5f);  // a blended stripe across the middle
+  batchPlainQuad(2, 14, 28, 15);
+  batchLineWidth(1);
+  flushBatch();
   glEnable(GL_DEPTH_TEST);
-  glPointSize(6);
-  glColor4f(1, 1, 1, 1);
+  batchPointSize(6);
+  batchColor(1, 1, 1, 1);
 }
 
-// What later drawing may depend on.
+// What later drawing may depend on: the batch's state and what OpenGL holds beside it.
 struct State {
-  GLint flags[4], envMode, bound, matrixMode;
-  GLfloat colour[4], normal[3], pointSize, lineWidth, modelView[16], projection[16];
-  bool operator==(const State& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+  GLint flags[3], matrixMode;
+  GLfloat modelView[16], projection[16];
+  zoBatchState batch;
+  bool operator==(const State& o) const {
+    return std::memcmp(flags, o.flags, sizeof flags) == 0 && matrixMode == o.matrixMode &&
+           std::memcmp(modelView, o.modelView, sizeof modelView) == 0 &&
+           std::memcmp(projection, o.projection, sizeof projection) == 0 &&
+           std::memcmp(batch.colour, o.batch.colour, sizeof batch.colour) == 0 &&
+           batch.texturing == o.batch.texturing && batch.texture == o.batch.texture &&
+           batch.mode == o.batch.mode && batch.pointSize == o.batch.pointSize &&
+           batch.lineWidth == o.batch.lineWidth;
+  }
 };
 
 State readState() {
-  State s;
-  std::memset(&s, 0, sizeof s);
-  const GLenum caps[] = {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_TEXTURE_2D};
-  for (int i = 0; i < 4; ++i) s.flags[i] = glIsEnabled(caps[i]);
-  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &s.envMode);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.bound);
+  State s{};
+  const GLenum caps[] = {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST};
+  for (int i = 0; i < 3; ++i) s.flags[i] = glIsEnabled(caps[i]);
   glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
-  glGetFloatv(GL_CURRENT_COLOR, s.colour);
-  glGetFloatv(GL_CURRENT_NORMAL, s.normal);
-  glGetFloatv(GL_POINT_SIZE, &s.pointSize);
-  glGetFloatv(GL_LINE_WIDTH, &s.lineWidth);
   glGetFloatv(GL_MODELVIEW_MATRIX, s.modelView);
   glGetFloatv(GL_PROJECTION_MATRIX, s.projection);
+  s.batch = batchState();
   return s;
 }
 
@@ -109,9 +99,9 @@ class StillLayersTest : public ::testing::Test {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    batchTextureMode(TEXTURE_MODULATE);
     glDisable(GL_DEPTH_TEST);
-    glColor4f(0.3f, 0.3f, 0.3f, 0.3f);  // whatever came before
+    batchColor(0.3f, 0.3f, 0.3f, 0.3f);  // whatever came before
     glLoadIdentity();
     glTranslatef(0, cameraY, 0);
     showStillLayers(drawPattern);
