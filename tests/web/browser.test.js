@@ -37,8 +37,9 @@ after(async () => {
 // ---------------------------------------------------------------------------------------------
 // The game page
 // ---------------------------------------------------------------------------------------------
-// Colours on the canvas: the menu's light grey squares, the player's yellow tank, a bullet.
-const isMenuGrey = (r, g, b) => r > 90 && r < 170 && Math.abs(r - g) < 16 && Math.abs(g - b) < 20;
+// Colours on the canvas: the menu's grey background (its red swings with the clear colour's
+// pulse), the player's yellow tank, a bullet.
+const isMenuGrey = (r, g, b) => g > 110 && g < 180 && Math.abs(g - b) < 20 && Math.abs(r - g) < 40;
 const isYellow = (r, g, b) => r > 180 && g > 140 && b < 90;
 const isWhite = (r, g, b) => r > 215 && g > 215 && b > 215;
 const FIELD = [0.05, 0.08, 0.88, 1.0];  // the play field, without the reserve tanks at the right
