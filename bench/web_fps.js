@@ -49,6 +49,7 @@ async function browserFigures(site) {
     return {menu, play};
   } finally {
     await browser.close();
+    server.closeAllConnections();
     server.close();
   }
 }

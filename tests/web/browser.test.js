@@ -31,7 +31,10 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
+  if (server) {
+    server.closeAllConnections();
+    server.close();
+  }
 });
 
 // ---------------------------------------------------------------------------------------------

@@ -78,11 +78,16 @@ function collectConsole(page) {
       const seen = lines.find((line) => pattern.test(line.text));
       if (seen) return Promise.resolve(seen.text);
       return new Promise((resolve, reject) => {
-        const waiter = {pattern, resolve};
+        const timer = setTimeout(() => {
+          waiters.splice(waiters.indexOf(waiter), 1);
+          reject(new Error(`no console line ${pattern} within ${timeoutMs} ms; ` +
+                           `last lines: ${JSON.stringify(lines.slice(-5))}`));
+        }, timeoutMs);
+        const waiter = {pattern, resolve: (text) => {
+          clearTimeout(timer);
+          resolve(text);
+        }};
         waiters.push(waiter);
-        setTimeout(() => reject(new Error(`no console line ${pattern} within ${timeoutMs} ms; ` +
-                                          `last lines: ${JSON.stringify(lines.slice(-5))}`)),
-                   timeoutMs);
       });
     },
   };
