@@ -49,7 +49,19 @@
     canvas.style.height = Math.floor(canvas.height * fitted) + 'px';
   }
   window.addEventListener('resize', fitCanvas);
-  document.addEventListener('fullscreenchange', fitCanvas);
+  // Leaving full screen, the module puts back the canvas's style from before and gives the game
+  // the size that style shows: the page's scaling is taken off before F11 asks, so that the game
+  // gets its own size back, and put on again afterwards. (The game's own full-screen button comes
+  // back at the scaled size instead: the game then draws that many pixels itself.)
+  function unscaleBeforeFullscreen() {
+    if (document.fullscreenElement) return;
+    canvas.style.width = canvas.style.height = '';
+    setTimeout(() => { if (!document.fullscreenElement) fitCanvas(); }, 1000);
+  }
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'F11') unscaleBeforeFullscreen();
+  }, true);
+  document.addEventListener('fullscreenchange', () => setTimeout(fitCanvas, 0));
   // The game may size its drawing buffer itself.
   new MutationObserver(fitCanvas).observe(canvas, {attributes: true, attributeFilter: ['width', 'height']});
   fitCanvas();

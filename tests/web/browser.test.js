@@ -164,6 +164,28 @@ describe('the game page', () => {
     }
   });
 
+  it('switches full screen on and off with F11, and gets its own size back', async () => {
+    const {page} = await openGame(context);
+    try {
+      const pressF11 = async () => {
+        // Held as a player holds a key: the request runs in the handler of the next input event.
+        await page.keyboard.down('F11');
+        await page.waitForTimeout(150);
+        await page.keyboard.up('F11');
+        await page.waitForTimeout(800);
+      };
+      await pressF11();
+      assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'canvas');
+      assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [VIEWPORT.width,
+                                                                                  VIEWPORT.height]);
+      await pressF11();
+      assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+      assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [640, 480]);
+    } finally {
+      await page.close();
+    }
+  });
+
   it('plays sound after the first click, and M mutes it at the output', async () => {
     const {page} = await openGame(context);
     try {
@@ -197,6 +219,45 @@ describe('the game page', () => {
     assert.match(settings, /^volume = 7$/m);
     } finally {
       await page.close();
+    }
+  });
+});
+
+// A mock of the Gamepad API (no controller can be plugged in here): one standard-mapping pad
+// whose buttons the test presses.
+const MOCK_GAMEPAD = `(() => {
+  const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+  const pad = {id: 'Mock pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+               timestamp: 1, axes: [0, 0, 0, 0], buttons};
+  navigator.getGamepads = () => [pad, null, null, null];
+  window.__connectPad = () => {
+    const event = new Event('gamepadconnected');
+    event.gamepad = pad;
+    window.dispatchEvent(event);
+  };
+  window.__padButton = (index, down) => {
+    buttons[index] = {pressed: down, touched: down, value: down ? 1 : 0};
+    pad.timestamp += 1;
+  };
+})();`;
+
+describe('a controller', () => {
+  it('presses Start on the menu with its A button (Gamepad API)', async () => {
+    const context = await browser.newContext({viewport: VIEWPORT});
+    await context.addInitScript(MOCK_GAMEPAD);
+    try {
+      const {page} = await openGame(context);
+      await page.evaluate(() => window.__connectPad());
+      await page.waitForTimeout(300);
+      await page.evaluate(() => window.__padButton(0, true));
+      await page.waitForTimeout(200);
+      await page.evaluate(() => window.__padButton(0, false));
+      const playing = await waitForCanvas(page, (image) => {
+        return support.countPixels(image, START_ROWS, isYellow).count > 50;
+      }, 6000);
+      assert.ok(support.countPixels(playing, START_ROWS, isYellow).count > 50, 'the level started');
+    } finally {
+      await context.close();
     }
   });
 });
