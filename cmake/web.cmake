@@ -30,19 +30,6 @@ set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_OPTIONS
 add_library(OpenAL::OpenAL INTERFACE IMPORTED)
 set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_LINK_LIBRARIES openal)
 
-# The layers the game needs, bottom first, as the desktop build has them.
-macro(ironflag_web_layers)
-  add_subdirectory(base)
-  add_subdirectory(app/platform)
-  add_subdirectory(signals)
-  add_subdirectory(gfx)
-  add_subdirectory(audio)
-  add_subdirectory(app)
-  add_subdirectory(app/replay)
-  add_subdirectory(ui)
-  add_subdirectory(game)
-endmacro()
-
 # The module and the pages. One module for both pages: the page picks the game or the replay
 # runner through the arguments it gives main.
 function(ironflag_web_site)
