@@ -38,7 +38,9 @@ void settleFrameClear(bool windowCovered) {
   if (!gFrameClearPending) return;
   gFrameClearPending = false;
   flushBatch();
-  if (!windowCovered) glClear(GL_COLOR_BUFFER_BIT);
+  if (windowCovered) return;
+  glClear(GL_COLOR_BUFFER_BIT);
+  spoilBatchRecord();
 }
 
 // Unsigned arithmetic: both values wrap modulo 2^32 with the clock.
@@ -108,6 +110,7 @@ void runFrame() {
   gAfterUISignal.emit();
   flushBatch();
   gPlatform->swapBuffers(gDeviceContext);
+  batchFrameShown();
 }
 
 void beginMainLoop(MainLoop& loop) {

@@ -8,7 +8,8 @@
 //   main_ms    CPU of the main thread alone
 //   x_floor    cpu_ms over the floor's cpu_ms at the same size, measured earlier in this run
 //   draws      draw calls (the batch's glDrawArrays) per frame in play
-// Run it under a display from build/bin so that ../media resolves. IRONFLAG_FIELD_DRAWING=direct
+// Run it under a display from build/bin so that ../media resolves. IRONFLAG_FIELD_DRAWING=full
+// shows the whole copy of the still layers in every frame (no restoring in part), =direct
 // measures the straightforward drawing of the field.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

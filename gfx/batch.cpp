@@ -13,6 +13,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -55,6 +56,15 @@ struct Batch {
   int drawCalls = 0;
 };
 Batch gBatch;
+
+struct Record {
+  bool on = false;
+  bool complete = false;
+  int count = 0;
+  zoPixelRect rects[BATCH_RECT_CAPACITY];
+  uint32_t framesShown = 0;
+};
+Record gRecord;
 
 Transform& current() {
   return gBatch.transforms[gBatch.depth];
@@ -129,10 +139,105 @@ void applyRunState(const RunState& s) {
   if (s.primitive == PRIMITIVE_LINES) glLineWidth(s.size);
 }
 
+// Window position of (x, y) through the matrix m and the viewport; false behind the eye.
+bool toWindow(const GLfloat* m, const GLint* viewport, float x, float y, float& wx, float& wy) {
+  const float cx = m[0] * x + m[4] * y + m[12], cy = m[1] * x + m[5] * y + m[13];
+  const float cw = m[3] * x + m[7] * y + m[15];
+  if (!(cw > 0.0f)) return false;
+  wx = static_cast<float>(viewport[0]) + (cx / cw + 1.0f) * 0.5f * static_cast<float>(viewport[2]);
+  wy = static_cast<float>(viewport[1]) + (cy / cw + 1.0f) * 0.5f * static_cast<float>(viewport[3]);
+  return true;
+}
+
+// Adds the pixels each primitive of the run may touch to the record.
+void recordRun() {
+  GLfloat projection[16], modelView[16], m[16];
+  GLint viewport[4];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelView[column * 4 + k];
+      m[column * 4 + row] = sum;
+    }
+  }
+  const Primitive primitive = gBatch.run.primitive;
+  const int per = primitive == PRIMITIVE_TRIANGLES ? 6 : primitive == PRIMITIVE_LINES ? 2 : 1;
+  // Widening: a pixel of rounding, and half a point's size or a line's width.
+  const float widen = 1.0f + (primitive == PRIMITIVE_TRIANGLES ? 0.0f : gBatch.run.size * 0.5f);
+  for (int first = 0; first + per <= gBatch.count; first += per) {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    for (int i = 0; i < per; ++i) {
+      float wx, wy;
+      const Vertex& v = gBatch.vertices[first + i];
+      if (!toWindow(m, viewport, v.x, v.y, wx, wy)) {
+        gRecord.complete = false;
+        return;
+      }
+      if (i == 0 || wx < x0) x0 = wx;
+      if (i == 0 || wx > x1) x1 = wx;
+      if (i == 0 || wy < y0) y0 = wy;
+      if (i == 0 || wy > y1) y1 = wy;
+    }
+    if (gRecord.count == BATCH_RECT_CAPACITY) {
+      gRecord.complete = false;
+      return;
+    }
+    // Far outside any window: the record would only overflow its integers.
+    constexpr float FAR = 1.0e6f;
+    if (x0 < -FAR || y0 < -FAR || x1 > FAR || y1 > FAR) {
+      gRecord.complete = false;
+      return;
+    }
+    gRecord.rects[gRecord.count++] = {
+        static_cast<int>(std::floor(x0 - widen)), static_cast<int>(std::floor(y0 - widen)),
+        static_cast<int>(std::ceil(x1 + widen)), static_cast<int>(std::ceil(y1 + widen))};
+  }
+}
+
 }  // namespace
+
+void startBatchRecord() {
+  flushBatch();
+  gRecord.on = true;
+  gRecord.complete = true;
+  gRecord.count = 0;
+}
+
+void stopBatchRecord() {
+  flushBatch();
+  gRecord.on = false;
+}
+
+void spoilBatchRecord() {
+  gRecord.complete = false;
+}
+
+bool batchRecordComplete() {
+  return gRecord.complete;
+}
+
+int batchRecordCount() {
+  return gRecord.count;
+}
+
+const zoPixelRect* batchRecord() {
+  return gRecord.rects;
+}
+
+void batchFrameShown() {
+  ++gRecord.framesShown;
+}
+
+uint32_t batchFramesShown() {
+  return gRecord.framesShown;
+}
 
 void flushBatch() {
   if (gBatch.count == 0) return;
+  if (gRecord.on && gRecord.complete) recordRun();
   applyRunState(gBatch.run);
   const Vertex* v = gBatch.vertices;
   constexpr GLsizei stride = sizeof(Vertex);
@@ -291,7 +396,7 @@ void batchScale(float sx, float sy) {
 void batchRotateDegrees(float degrees) {
   // The sine and cosine as glRotatef takes them, so a quarter turn places corners where the
   // matrix would.
-  const double radians = static_cast<double>(degrees) * M_PI / 180.0;
+  const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
   const float s = std::sin(static_cast<float>(radians)), c = std::cos(static_cast<float>(radians));
   Transform& t = current();
   const Transform m = t;

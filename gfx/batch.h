@@ -83,6 +83,25 @@ void batchRotateDegrees(float degrees);  // about the z axis
 // Draws what is queued and empties the queue.
 void flushBatch();
 
+// --- Where the drawing went: while recording, every primitive drawn adds the window pixels it
+// may touch (its box through the current matrices and viewport, widened for points, lines and
+// rounding). A drawing the record cannot follow (a perspective behind the eye) or more
+// primitives than it holds make it incomplete.
+constexpr int BATCH_RECT_CAPACITY = 2048;
+struct zoPixelRect {
+  int x0, y0, x1, y1;  // window pixels x0 <= x < x1, y0 <= y < y1
+};
+void startBatchRecord();  // empties the record and starts it
+void stopBatchRecord();
+void spoilBatchRecord();  // pixels changed outside the batch (a clear): the record is incomplete
+bool batchRecordComplete();
+int batchRecordCount();
+const zoPixelRect* batchRecord();
+
+// Frames shown so far: the frame calls batchFrameShown() at each swap.
+void batchFrameShown();
+uint32_t batchFramesShown();
+
 // Draw calls made since the last reset (every one the batch issues, and only those).
 int batchDrawCalls();
 void resetBatchDrawCalls();

@@ -2,13 +2,16 @@
 // whether a window manager frames the window.
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "app/platform/sdl_system.h"
+
+// Xlib only where SDL has its X11 driver.
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -25,15 +28,20 @@ int onDisplayConnectionLost(Display*) {
 }
 
 }  // namespace
+#endif
 
 void requestGlContextProfile() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
 void watchDisplayConnection(const char* driver) {
+#if defined(SDL_VIDEO_DRIVER_X11)
   if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) {
     XSetIOErrorHandler(onDisplayConnectionLost);
   }
+#else
+  (void)driver;
+#endif
 }
 
 bool windowResizableFromOutside() {
@@ -45,6 +53,7 @@ bool windowResizableFromOutside() {
 // bare X server nothing answers, and waiting for the frame would only hold back the first frame.
 // Other drivers are taken to frame their windows.
 bool windowFrameMayCome(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return true;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -60,4 +69,8 @@ bool windowFrameMayCome(SDL_Window* window) {
                                         XA_WINDOW, &type, &format, &count, &after, &data);
   if (data != nullptr) XFree(data);
   return status == Success && type == XA_WINDOW && count == 1;
+#else
+  (void)window;
+  return true;
+#endif
 }

@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -137,10 +138,28 @@ void takeCopy(const LayerInputs& in) {
 
 // One opaque quad, texel for pixel, with no blending, alpha test or filtering. The rendering
 // state afterwards is the one the field's layers leave.
-void showCopy() {
+// The part of the copy under the window pixels x0..x1, y0..y1 (clamped to the viewport), texel
+// for pixel.
+void restoreRect(int x0, int y0, int x1, int y1) {
   const GLint* v = gCopy.inputs.viewport;
-  const float s = static_cast<float>(v[2]) / static_cast<float>(gCopy.width);
-  const float t = static_cast<float>(v[3]) / static_cast<float>(gCopy.height);
+  x0 = std::max(x0, v[0]);
+  y0 = std::max(y0, v[1]);
+  x1 = std::min(x1, v[0] + v[2]);
+  y1 = std::min(y1, v[1] + v[3]);
+  if (x0 >= x1 || y0 >= y1) return;
+  const float w = static_cast<float>(gCopy.width), h = static_cast<float>(gCopy.height);
+  const float u0 = static_cast<float>(x0 - v[0]) / w, u1 = static_cast<float>(x1 - v[0]) / w;
+  const float t0 = static_cast<float>(y0 - v[1]) / h, t1 = static_cast<float>(y1 - v[1]) / h;
+  const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
+  const float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
+  const float xy[8] = {fx0, fy0, fx1, fy0, fx1, fy1, fx0, fy1};
+  const float uv[8] = {u0, t0, u1, t0, u1, t1, u0, t1};
+  batchQuadPoints(xy, uv);
+}
+
+// Draws from the copy the whole viewport, or only the rects given (count >= 0).
+void showCopy(const zoPixelRect* rects, int count) {
+  const GLint* v = gCopy.inputs.viewport;
   const float x0 = static_cast<float>(v[0]), y0 = static_cast<float>(v[1]);
   const float x1 = x0 + static_cast<float>(v[2]), y1 = y0 + static_cast<float>(v[3]);
 
@@ -158,9 +177,11 @@ void showCopy() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  const float xy[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
-  const float uv[8] = {0.0f, 0.0f, s, 0.0f, s, t, 0.0f, t};
-  batchQuadPoints(xy, uv);
+  if (count < 0) {
+    restoreRect(v[0], v[1], v[0] + v[2], v[1] + v[3]);
+  } else {
+    for (int i = 0; i < count; ++i) restoreRect(rects[i].x0, rects[i].y0, rects[i].x1, rects[i].y1);
+  }
   flushBatch();
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
@@ -176,6 +197,146 @@ void showCopy() {
   glEnable(GL_DEPTH_TEST);
   batchPointSize(6.0f);
   batchColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restoring only what the last frame drew over. Where the back buffer keeps the last frame's
+// pixels across the swap, the frame after a complete picture of the layers needs from the copy
+// only the pixels that everything drawn after the layers touched (the batch's record); the rest
+// still shows the layers. Whether the buffer keeps them is proved once for every size: a marker
+// pixel one step of blue away from what the layers drew there, read back in the next frame.
+// ---------------------------------------------------------------------------------------------
+struct Redraw {
+  bool recording = false;
+  uint32_t recordFrame = 0;  // batchFramesShown() when the record started
+  LayerInputs recordInputs;  // the layers the recorded frame showed
+  int provenWidth = -1, provenHeight = -1;
+  bool keeps = false;  // for the proven size
+  bool probing = false;
+  GLint probeX = 0, probeY = 0;
+  uint8_t marker[4] = {0, 0, 0, 0};
+  zoPixelRect rects[BATCH_RECT_CAPACITY];
+};
+Redraw gRedraw;
+
+bool fullRedrawAsked() {
+  static const bool full = [] {
+    const char* drawing = std::getenv("IRONFLAG_FIELD_DRAWING");
+    return drawing != nullptr && std::strcmp(drawing, "full") == 0;
+  }();
+  return full;
+}
+
+bool coversWindow(const LayerInputs& in) {
+  const GLint* v = in.viewport;
+  return v[0] == 0 && v[1] == 0 && v[2] == static_cast<GLint>(gClientWidth) &&
+         v[3] == static_cast<GLint>(gClientHeight) && marbleFillsView(in);
+}
+
+void readPixel(GLint x, GLint y, uint8_t rgba[4]) {
+  flushBatch();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+// The marker: the layers' pixel at the viewport's corner with its lowest bit of blue turned,
+// drawn exactly (no blending, no texture) while the record runs, so that the next frame restores
+// it with the rest.
+void placeMarker(const LayerInputs& in) {
+  gRedraw.probeX = in.viewport[0];
+  gRedraw.probeY = in.viewport[1];
+  readPixel(gRedraw.probeX, gRedraw.probeY, gRedraw.marker);
+  gRedraw.marker[2] ^= 1u;
+  const zoBatchState drawing = batchState();
+  const GLboolean blend = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(in.viewport[0], in.viewport[0] + in.viewport[2], in.viewport[1],
+          in.viewport[1] + in.viewport[3], -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  batchTexturing(false);
+  batchPointSize(1.0f);
+  batchColor(gRedraw.marker[0] / 255.0f, gRedraw.marker[1] / 255.0f, gRedraw.marker[2] / 255.0f,
+             1.0f);
+  batchPoint(static_cast<float>(gRedraw.probeX) + 0.5f, static_cast<float>(gRedraw.probeY) + 0.5f);
+  flushBatch();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  if (blend) glEnable(GL_BLEND);
+  if (alphaTest) glEnable(GL_ALPHA_TEST);
+  setBatchState(drawing);
+  gRedraw.probing = true;
+  gRedraw.provenWidth = in.viewport[2];
+  gRedraw.provenHeight = in.viewport[3];
+  gRedraw.keeps = false;
+}
+
+// How many recorded rects hold the pixel.
+int rectsHolding(GLint x, GLint y) {
+  int holding = 0;
+  for (int i = 0; i < batchRecordCount(); ++i) {
+    const zoPixelRect& r = batchRecord()[i];
+    if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) ++holding;
+  }
+  return holding;
+}
+
+// The frame after the marker: the buffer keeps its pixels if the marker is still there. When
+// something else was drawn over it (the record says so), or a frame came between, nothing is
+// proved and the next complete picture places the marker again.
+void readMarker() {
+  if (!gRedraw.probing) return;
+  gRedraw.probing = false;
+  const bool followed = gRedraw.recording && batchRecordComplete() &&
+                        gRedraw.recordFrame + 1 == batchFramesShown() &&
+                        rectsHolding(gRedraw.probeX, gRedraw.probeY) == 1;
+  if (!followed) {
+    gRedraw.provenWidth = gRedraw.provenHeight = -1;
+    return;
+  }
+  uint8_t now[4];
+  readPixel(gRedraw.probeX, gRedraw.probeY, now);
+  gRedraw.keeps =
+      now[0] == gRedraw.marker[0] && now[1] == gRedraw.marker[1] && now[2] == gRedraw.marker[2];
+}
+
+// A complete picture of the layers has just been drawn: record what covers it from here on. Only
+// the copy is ever restored in part, so only a frame that showed it proves the buffer.
+void startRecording(const LayerInputs& in, bool fromCopy) {
+  gRedraw.recording = false;
+  if (fullRedrawAsked() || !coversWindow(in)) {
+    stopBatchRecord();
+    return;
+  }
+  startBatchRecord();
+  gRedraw.recording = true;
+  gRedraw.recordFrame = batchFramesShown();
+  gRedraw.recordInputs = in;
+  const bool proven =
+      in.viewport[2] == gRedraw.provenWidth && in.viewport[3] == gRedraw.provenHeight;
+  if (!proven && fromCopy && !gRedraw.probing) placeMarker(in);
+}
+
+// The rects to restore, or -1 when the whole copy is to be shown.
+int rectsToRestore(const LayerInputs& in) {
+  const bool usable = gRedraw.recording && batchRecordComplete() &&
+                      gRedraw.recordFrame + 1 == batchFramesShown() && gRedraw.keeps &&
+                      in.viewport[2] == gRedraw.provenWidth &&
+                      in.viewport[3] == gRedraw.provenHeight && coversWindow(in) &&
+                      sameInputs(in, gRedraw.recordInputs);
+  stopBatchRecord();
+  gRedraw.recording = false;
+  if (!usable) return -1;
+  const int count = batchRecordCount();
+  std::copy(batchRecord(), batchRecord() + count, gRedraw.rects);
+  return count;
 }
 
 }  // namespace
@@ -214,12 +375,17 @@ void showStillLayers(void (*drawLayers)()) {
   }
   static LayerInputs now;  // large: kept out of the stack
   readInputs(now);
+  readMarker();
   if (gCopy.valid && sameInputs(now, gCopy.inputs)) {
-    showCopy();
+    const int count = rectsToRestore(now);
+    showCopy(gRedraw.rects, count);
+    startRecording(now, true);
     return;
   }
+  rectsToRestore(now);  // ends the record: the layers are drawn whole
   const bool stable = sameInputs(now, gCopy.lastFrame);
   gCopy.lastFrame = now;
   drawLayers();
   if (stable && marbleFillsView(now)) takeCopy(now);
+  startRecording(now, false);
 }

@@ -1,6 +1,9 @@
 // The still layers of the play field (marble, grid lines, ground overlays and blocks) change only
 // when the map, the camera or the window does. They are drawn once per change and kept as a copy
-// of the pixels, which later frames show as one opaque quad.
+// of the pixels, which later frames show as one opaque quad. Where the back buffer keeps the last
+// frame's pixels across the swap (proved with a marker pixel for every size), a frame that follows
+// a complete picture of the same layers shows from the copy only the pixels the last frame drew
+// over after the layers (gfx/batch's record); everything else already shows them.
 #pragma once
 
 // Draws the still layers with drawLayers, or shows the copy kept from an earlier frame of the
@@ -12,7 +15,8 @@
 void showStillLayers(void (*drawLayers)());
 
 // "direct" in IRONFLAG_FIELD_DRAWING draws the still layers in every frame, as the reference the
-// copies are checked against.
+// copies are checked against; "full" shows the whole copy in every frame, as the reference the
+// frames restored in part are checked against.
 bool stillLayersDrawnDirectly();
 
 // True when the layers about to be shown paint every pixel of the window opaquely, so that the

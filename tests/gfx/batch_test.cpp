@@ -196,6 +196,39 @@ TEST_F(Batch, TheCpuTransformPlacesCornersAsTheMatrixWould) {
   expectRgb(16, 22, 0, 0, 0);
 }
 
+TEST_F(Batch, TheRecordHoldsEveryPixelDrawnWhileItRuns) {
+  // One unit is 4 pixels: the quad (1, 1)-(3, 2) covers pixels 4..12 x 4..8.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, SIDE / 4, 0, SIDE / 4, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  batchPlainQuad(0, 0, 1, 1);  // before the record: not in it
+  startBatchRecord();
+  batchColor(1, 1, 1, 1);
+  batchPlainQuad(1, 1, 3, 2);
+  batchPointSize(6);
+  batchPoint(10, 10);  // pixel 40, 40, 3 pixels each way
+  stopBatchRecord();
+  batchPlainQuad(5, 5, 6, 6);  // after it: not in it either
+  flushBatch();
+  ASSERT_TRUE(batchRecordComplete());
+  ASSERT_EQ(batchRecordCount(), 2);
+  const zoPixelRect quad = batchRecord()[0], point = batchRecord()[1];
+  EXPECT_TRUE(quad.x0 <= 4 && quad.y0 <= 4 && quad.x1 >= 12 && quad.y1 >= 8);
+  EXPECT_TRUE(quad.x0 >= 2 && quad.y0 >= 2 && quad.x1 <= 14 && quad.y1 <= 10);
+  EXPECT_TRUE(point.x0 <= 37 && point.y0 <= 37 && point.x1 >= 43 && point.y1 >= 43);
+
+  // A full record, or pixels changed outside the batch, leave it incomplete.
+  startBatchRecord();
+  for (int i = 0; i <= BATCH_RECT_CAPACITY; ++i) batchPlainQuad(0, 0, 1, 1);
+  stopBatchRecord();
+  EXPECT_FALSE(batchRecordComplete());
+  startBatchRecord();
+  spoilBatchRecord();
+  stopBatchRecord();
+  EXPECT_FALSE(batchRecordComplete());
+}
+
 TEST_F(Batch, TextureZeroDrawsThePlainColour) {
   batchColor(1, 0, 1, 1);
   texturedQuad(0);

@@ -103,6 +103,46 @@ Shots smallWindow() {
   return s;
 }
 
+// The whole level again in a small window, with a screenshot after every pass: the frames that
+// restore only what the last frame drew over are checked against the copy shown whole.
+struct EveryPass {
+  Shots shots;
+  int next = 0;
+  void passes(int n) {
+    for (int i = 0; i < n; ++i) {
+      shots.script.passes(1);
+      shots.take("f" + std::to_string(next++));
+    }
+  }
+  void tap(const std::string& key) {
+    shots.script.line("keydown " + key);
+    passes(1);
+    shots.script.line("keyup " + key);
+  }
+  void hold(const std::string& key, int n) {
+    shots.script.line("keydown " + key);
+    passes(n);
+    shots.script.line("keyup " + key);
+  }
+};
+
+Shots everyPassOfTheLevel() {
+  EveryPass s;
+  s.shots.script.line("resize 96 96").passes(2);
+  s.tap("F5");
+  s.passes(215);
+  for (int target = 0; target < 4; ++target) {
+    s.tap("SPACE");
+    s.passes(52);
+  }
+  s.passes(220);
+  s.hold("LEFT", 30);
+  s.hold("UP", 40);
+  s.passes(3);
+  s.shots.script.dump("end");
+  return s.shots;
+}
+
 struct Difference {
   int pixels = 0;  // pixels with a channel off by more than the tolerance
   int largest = 0;
@@ -119,9 +159,9 @@ Difference compare(const Screenshot& a, const Screenshot& b) {
   return d;
 }
 
-void expectSamePictures(const Shots& shots) {
+void expectSamePictures(const Shots& shots, const std::string& reference = "direct") {
   GameRun kept = runReplay(shots.script, &kTargets);
-  GameRun direct = runReplay(shots.script, &kTargets, {"IRONFLAG_FIELD_DRAWING=direct"});
+  GameRun direct = runReplay(shots.script, &kTargets, {"IRONFLAG_FIELD_DRAWING=" + reference});
   for (const std::string& name : shots.names) {
     SCOPED_TRACE(name);
     Screenshot a = readScreenshot(kept.folder + "/" + name + ".ppm");
@@ -147,6 +187,14 @@ TEST(FieldDrawing, WholeLevelLooksTheSameFromTheKeptLayers) {
 
 TEST(FieldDrawing, SmallWindowLooksTheSameFromTheKeptLayers) {
   expectSamePictures(smallWindow());
+}
+
+TEST(FieldDrawing, EveryFrameRestoredInPartLooksAsTheWholeCopyShows) {
+  Shots shots = everyPassOfTheLevel();
+  expectSamePictures(shots, "full");
+  GameRun run = runReplay(shots.script, &kTargets);
+  JsonValue end = run.dump("end");
+  EXPECT_EQ(end["stage"].asInt(), 1);
 }
 
 }  // namespace
