@@ -35,3 +35,6 @@ struct zoApplication {
 
 // Start-up, main loop and shut-down in their fixed order; returns the process's exit status.
 int runApplication(const zoApplication& application);
+// The two halves around the main loop, for a host that runs the loop's passes itself.
+void startApplication(const zoApplication& application);
+void finishApplication(const zoApplication& application);

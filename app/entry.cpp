@@ -6,7 +6,7 @@
 #include "app/window.h"
 #include "audio/audio.h"
 
-int runApplication(const zoApplication& application) {
+void startApplication(const zoApplication& application) {
   loadSettingsAtStart();
   openWindow();
   // The sound device opens once the window is on the screen: opening it takes a while (a sound
@@ -15,10 +15,18 @@ int runApplication(const zoApplication& application) {
   applyWindowSettings();
   application.setUp();
   startVolumeLine();
-  runMainLoop();
+}
+
+void finishApplication(const zoApplication& application) {
   stopVolumeLine();
   application.tearDown();
   releaseRenderContext();
   shutdownAudio();
+}
+
+int runApplication(const zoApplication& application) {
+  startApplication(application);
+  runMainLoop();
+  finishApplication(application);
   return 0;
 }

@@ -113,41 +113,50 @@ void runFrame() {
   batchFrameShown();
 }
 
-int runMainLoop() {
+void beginMainLoop(MainLoop& loop) {
+  loop = MainLoop{};
   applyResize(static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
-  uint32_t lastTitleMs = 0;
-  int passCount = 0;
-  FramePacer pacer;
-  bool quit = false;
-  uintptr_t quitCode = 0;
-  for (;;) {
-    uint32_t now = gPlatform->timeGetTime();
-    if (now - lastTitleMs > TITLE_INTERVAL_MS) {
-      char title[WINDOW_TITLE_CAPACITY];
-      std::snprintf(title, sizeof title, "%d fps", passCount);
-      if (!gTitleFromApplication) setWindowTitle(title);
-      passCount = 0;
-      lastTitleMs = now;
-    }
-    ++passCount;
-    PlatformMessage message;
-    while (gPlatform->peekMessage(message)) {
-      if (message.message == WM_QUIT) {
-        quit = true;
-        quitCode = message.wParam;
-        continue;
-      }
-      gPlatform->translateMessage(message);
-      gPlatform->dispatchMessage(message);
-    }
-    updateClock(gPlatform->timeGetTime());
-    runFrame();
-    keepAudioDevice();
-    gPlatform->sleep(pacedSleepMs(pacer, gMaxFps, gPlatform->timeGetTime()));
-    if (quit) break;
+}
+
+uint32_t runMainLoopPass(MainLoop& loop) {
+  uint32_t now = gPlatform->timeGetTime();
+  if (now - loop.lastTitleMs > TITLE_INTERVAL_MS) {
+    char title[WINDOW_TITLE_CAPACITY];
+    std::snprintf(title, sizeof title, "%d fps", loop.passCount);
+    if (!gTitleFromApplication) setWindowTitle(title);
+    loop.passCount = 0;
+    loop.lastTitleMs = now;
   }
+  ++loop.passCount;
+  PlatformMessage message;
+  while (gPlatform->peekMessage(message)) {
+    if (message.message == WM_QUIT) {
+      loop.quit = true;
+      loop.quitCode = message.wParam;
+      continue;
+    }
+    gPlatform->translateMessage(message);
+    gPlatform->dispatchMessage(message);
+  }
+  updateClock(gPlatform->timeGetTime());
+  runFrame();
+  keepAudioDevice();
+  return pacedSleepMs(loop.pacer, gMaxFps, gPlatform->timeGetTime());
+}
+
+int endMainLoop(const MainLoop& loop) {
   saveSettingsAtClose();
   gPlatform->destroyWindow(gWindow);
   gWindow = nullptr;
-  return static_cast<int>(quitCode);
+  return static_cast<int>(loop.quitCode);
+}
+
+int runMainLoop() {
+  MainLoop loop;
+  beginMainLoop(loop);
+  for (;;) {
+    gPlatform->sleep(runMainLoopPass(loop));
+    if (loop.quit) break;
+  }
+  return endMainLoop(loop);
 }

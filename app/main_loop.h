@@ -42,6 +42,22 @@ void updateClock(uint32_t now);
 void runFrame();
 int runMainLoop();
 
+// The main loop taken apart, for a host that runs the passes itself (the browser calls one pass
+// per frame of its own): runMainLoop is beginMainLoop, then runMainLoopPass followed by a sleep of
+// the time it returns until quit is set, then endMainLoop.
+struct MainLoop {
+  uint32_t lastTitleMs = 0;
+  int passCount = 0;
+  FramePacer pacer;
+  bool quit = false;  // the pass met the quit message
+  uintptr_t quitCode = 0;
+};
+void beginMainLoop(MainLoop& loop);
+// Title, message drain, clock and frame; returns how long to sleep before the next pass.
+uint32_t runMainLoopPass(MainLoop& loop);
+// Saves the settings and destroys the window; returns the quit message's code.
+int endMainLoop(const MainLoop& loop);
+
 // Relative-mouse mode (off at start): while on, the frame recentres the cursor on the anchor
 // (screen coordinates) and emits gMouseDeltaSignal; mouse-move messages raise nothing.
 void setRelativeMouse(int on, int anchorX, int anchorY);

@@ -9,8 +9,6 @@
 //   Play log
 #include "audio/audio.h"
 
-#include <AL/alext.h>
-
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +19,7 @@
 
 #include "base/whole_file.h"
 
+#include "audio/device_lost.h"
 #include "audio/music.h"
 #include "audio/wav.h"
 
@@ -174,10 +173,7 @@ void pauseAudioOutput(bool paused) {
 namespace {
 
 bool deviceDisconnected() {
-  if (gDevice == nullptr || !alcIsExtensionPresent(gDevice, "ALC_EXT_disconnect")) return false;
-  ALCint connected = 1;
-  alcGetIntegerv(gDevice, ALC_CONNECTED, 1, &connected);
-  return connected == 0;
+  return outputDeviceDisconnected(gDevice);
 }
 
 // The sounds' buffers belong to the lost device: they go with it and are made again on the next.

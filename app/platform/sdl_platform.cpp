@@ -22,7 +22,7 @@
 
 #include "app/platform/display_loss.h"
 #include "app/platform/keycodes.h"
-#include "app/platform/window_frames.h"
+#include "app/platform/sdl_system.h"
 #include "base/windows_1252.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -263,7 +263,7 @@ WindowHandle SdlPlatform::createWindow(uint32_t exStyle, const char* className, 
   // The pixel format the shell asks for; under X11 the visual is fixed when the window is made.
   // No depth buffer: the drawing order alone decides what covers what, and a software
   // rasteriser would clear and test one for nothing in every frame.
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  requestGlContextProfile();
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -271,7 +271,8 @@ WindowHandle SdlPlatform::createWindow(uint32_t exStyle, const char* className, 
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (windowResizableFromOutside()) flags |= SDL_WINDOW_RESIZABLE;
   if (!(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
   int sdlX = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
   int sdlY = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
@@ -474,8 +475,8 @@ void SdlPlatform::frameSizes(int& left, int& top, int& right, int& bottom) {
   framesAsked_ = true;
 }
 
-// Whether a frame may be put round the window at all (window_frames.h): where nothing will
-// answer, waiting for the frame would only hold back the first frame.
+// Whether a frame may be put round the window at all: the system's own answer (sdl_system.h);
+// where nothing will answer, waiting for the frame would only hold back the first frame.
 bool SdlPlatform::frameMayCome() const {
   return windowFrameMayCome(window_->sdl);
 }

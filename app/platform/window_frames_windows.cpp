@@ -1,5 +1,5 @@
 // Windows always frames a window with a caption and knows the frame's size at once.
-#include "app/platform/window_frames.h"
+#include "app/platform/sdl_system.h"
 
 bool windowFrameMayCome(SDL_Window*) {
   return true;

@@ -1,7 +1,7 @@
 // Under X11 a window manager that can tell the frame's size (SDL reads it from
 // _NET_FRAME_EXTENTS) announces itself on the root window with _NET_SUPPORTING_WM_CHECK; on a
 // bare X server nothing answers. Other SDL video drivers are taken to frame their windows.
-#include "app/platform/window_frames.h"
+#include "app/platform/sdl_system.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -74,8 +74,8 @@ int openReplayScript(const char* path, const char* program, bool prefixChecks,
   return 2;
 }
 
-int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& application,
-                           bool loopbackSound) {
+void prepareScriptedRun(ScriptedPlatform& platform, const zoApplication& application,
+                        bool loopbackSound) {
   platform.setDesktopId(application.desktopId);
   gPlatform = &platform;
   gScriptedPlatform = &platform;
@@ -89,8 +89,9 @@ int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& appl
   gAudioLogClock = [] { return gPlatform->tickCount() - gStartStampMs; };
   // Sound on the virtual clock: the loopback device, which the passes mix and record.
   if (loopbackSound) gOutputDeviceOpener = openLoopbackDevice;
-  runApplication(application);
+}
 
+int finishScriptedRun(ScriptedPlatform& platform) {
   if (platform.commandsNotRun() > 0) {
     std::fprintf(stderr, "%s: the main loop ended before line %d; %zu commands not run\n",
                  platform.program(), platform.firstLineNotRun(), platform.commandsNotRun());
@@ -99,6 +100,13 @@ int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& appl
   gScriptedPlatform = nullptr;
   gPlatform = nullptr;
   return status;
+}
+
+int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& application,
+                           bool loopbackSound) {
+  prepareScriptedRun(platform, application, loopbackSound);
+  runApplication(application);
+  return finishScriptedRun(platform);
 }
 
 int runReplay(const char* scriptPath, const zoApplication& application) {

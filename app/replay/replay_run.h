@@ -21,6 +21,12 @@ int openReplayScript(const char* path, const char* program, bool prefixChecks,
 // the exit status: 1 when the run failed or a check found another state.
 int runScriptedApplication(ScriptedPlatform& platform, const zoApplication& application,
                            bool loopbackSound);
+// runScriptedApplication's two halves around runApplication, for a host that runs the main loop
+// itself (the browser): the platform and hooks installed, then the status, with a line on
+// standard error when the program ended before the script did.
+void prepareScriptedRun(ScriptedPlatform& platform, const zoApplication& application,
+                        bool loopbackSound);
+int finishScriptedRun(ScriptedPlatform& platform);
 
 // Reads and checks the script (a malformed one is reported as SCRIPT:LINE: what is wrong, exit
 // status 2), then runs the application on the scripted backend. Returns the exit status.

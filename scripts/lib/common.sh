@@ -19,6 +19,11 @@ IRONFLAG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # tools to fetch and unpack SDL2's source package, zip, python3 for the icon, Wine.
 IRONFLAG_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev zip python3 wine
   wine64)
+# The browser build (scripts/web) and its tests: Debian's emscripten (with the acorn module its
+# optimiser loads), dpkg-dev to unpack SDL2's source package, and Chromium with Node and npm
+# for the tests that drive it.
+IRONFLAG_WEB_PACKAGES=(emscripten node-acorn dpkg-dev)
+IRONFLAG_WEB_TEST_PACKAGES=(chromium nodejs)
 
 # Installs those of the given packages that dpkg does not list as installed: as root, or through
 # sudo when it needs no password; otherwise names what is missing and goes on.

@@ -1,0 +1,40 @@
+// The replay runner in the browser.
+#include "app/replay/replay_run_web.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "app/replay/replay_run.h"
+#include "app/replay/scripted_platform.h"
+#include "app/web_run.h"
+
+namespace {
+
+// Lives until the page goes: the browser's frames use it after runReplayInBrowser returns.
+ScriptedPlatform* gBrowserScriptedPlatform = nullptr;
+
+void reportExit(int status) {
+  std::fflush(stderr);
+  std::printf("exit %d\n", status);
+  std::fflush(stdout);
+}
+
+void finishedInBrowser(int) {
+  reportExit(finishScriptedRun(*gBrowserScriptedPlatform));
+}
+
+}  // namespace
+
+void runReplayInBrowser(const char* scriptPath, const zoApplication& application) {
+  std::vector<ReplayCommand> commands;
+  const int refused = loadReplayScript(scriptPath, "ironflag-replay", commands);
+  if (refused != 0) {
+    reportExit(refused);
+    return;
+  }
+  gBrowserScriptedPlatform = new ScriptedPlatform(std::move(commands));
+  // No sound output: the browser has no loopback device, and the pass's mix is not rendered.
+  prepareScriptedRun(*gBrowserScriptedPlatform, application, false);
+  runInBrowser(application, BrowserPacing::ScriptedPasses, finishedInBrowser);
+}
