@@ -163,10 +163,7 @@ float masterGain() {
 // ---------------------------------------------------------------------------------------------
 // A lost device
 void pauseAudioOutput(bool paused) {
-  if (gDevice == nullptr || !alcIsExtensionPresent(gDevice, "ALC_SOFT_pause_device")) return;
-  const char* name = paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
-  auto call = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(gDevice, name));
-  if (call != nullptr) call(gDevice);
+  pauseOutputDevice(gDevice, paused);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// A lost output device on the desktop: OpenAL's ALC_EXT_disconnect.
+// The output device on the desktop: OpenAL Soft's ALC_EXT_disconnect and ALC_SOFT_pause_device.
 #include <AL/alext.h>
 
 #include "audio/device_lost.h"
@@ -8,4 +8,11 @@ bool outputDeviceDisconnected(ALCdevice* device) {
   ALCint connected = 1;
   alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
   return connected == 0;
+}
+
+void pauseOutputDevice(ALCdevice* device, bool paused) {
+  if (device == nullptr || !alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) return;
+  const char* name = paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
+  auto call = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, name));
+  if (call != nullptr) call(device);
 }

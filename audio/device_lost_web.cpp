@@ -4,3 +4,5 @@
 bool outputDeviceDisconnected(ALCdevice*) {
   return false;
 }
+
+void pauseOutputDevice(ALCdevice*, bool) {}
