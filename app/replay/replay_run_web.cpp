@@ -2,16 +2,16 @@
 #include "app/replay/replay_run_web.h"
 
 #include <cstdio>
-#include <utility>
-#include <vector>
 
 #include "app/replay/replay_run.h"
+#include "app/replay/replay_stream.h"
 #include "app/replay/scripted_platform.h"
 #include "app/web_run.h"
 
 namespace {
 
-// Lives until the page goes: the browser's frames use it after runReplayInBrowser returns.
+// Live until the page goes: the browser's frames use them after runReplayInBrowser returns.
+ReplayScriptFile* gBrowserScript = nullptr;
 ScriptedPlatform* gBrowserScriptedPlatform = nullptr;
 
 void reportExit(int status) {
@@ -27,13 +27,14 @@ void finishedInBrowser(int) {
 }  // namespace
 
 void runReplayInBrowser(const char* scriptPath, const zoApplication& application) {
-  std::vector<ReplayCommand> commands;
-  const int refused = loadReplayScript(scriptPath, "ironflag-replay", commands);
+  gBrowserScript = new ReplayScriptFile();
+  const int refused =
+      openReplayScript(scriptPath, "ironflag-replay", false, application, *gBrowserScript);
   if (refused != 0) {
     reportExit(refused);
     return;
   }
-  gBrowserScriptedPlatform = new ScriptedPlatform(std::move(commands));
+  gBrowserScriptedPlatform = new ScriptedPlatform(*gBrowserScript);
   // No sound output: the browser has no loopback device, and the pass's mix is not rendered.
   prepareScriptedRun(*gBrowserScriptedPlatform, application, false);
   runInBrowser(application, BrowserPacing::ScriptedPasses, finishedInBrowser);

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       gameEnded(2);
       return 2;
     }
-    setCustomLevel(level);
+    setCustomLevel(level, levelFileName(levelPath));
   }
   if (script != nullptr) {
     runReplayInBrowser(script, gGameApplication);
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   }
   // The page mounts the browser's storage (IndexedDB) at XDG_CONFIG_HOME before main runs.
   SettingsRequest settings;
-  settings.path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  settings.path = settingsPath();
   settings.announceNoPath = true;
   useSettings(settings);
   runOnBrowserPlatform(gGameApplication, gameEnded);
