@@ -4,8 +4,21 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class JsonWriter;
+
+// What a menu of the player's levels showed: whether the main menu offers it, and each level it
+// lists with the reason it is refused ("" when it plays).
+struct zoLevelsMenu {
+  bool button = false;
+  std::vector<std::string> names;
+  std::vector<std::string> problems;
+};
+
+inline bool operator==(const zoLevelsMenu& a, const zoLevelsMenu& b) {
+  return a.button == b.button && a.names == b.names && a.problems == b.problems;
+}
 
 struct zoApplication {
   // Runs once the window, the rendering context and the fonts exist, before the main loop;
@@ -31,6 +44,13 @@ struct zoApplication {
   // Plays the level file a demo carries from now on, through the reader and the checks of
   // the player's own files; false with the reason (one line) when it cannot be played.
   bool (*useLevel)(const std::string& name, const std::string& bytes, std::string& why) = nullptr;
+  // The menu of the player's levels folder, which a demo carries too: a number that changes
+  // whenever the menu looks at the folder or refuses a level, and what it shows.
+  uint32_t (*levelsMenuGeneration)() = nullptr;
+  void (*levelsMenu)(zoLevelsMenu& menu) = nullptr;
+  // From now on the menu shows this instead of the folder, and a level it lists plays only as
+  // the level lines of the demo carry it.
+  void (*useLevelsMenu)(const zoLevelsMenu& menu) = nullptr;
 };
 
 // Start-up, main loop and shut-down in their fixed order; returns the process's exit status.

@@ -146,6 +146,16 @@ void DemoWriter::level(const std::string& name, const std::string& file) {
   }
 }
 
+void DemoWriter::levelsMenu(const zoLevelsMenu& menu) {
+  auto token = [](const std::string& text) { return text.empty() ? "-" : encodeBase64(text); };
+  pending_ += "levelsmenu " + std::string(menu.button ? "1 " : "0 ") +
+              std::to_string(menu.names.size()) + "\n";
+  for (size_t i = 0; i < menu.names.size(); ++i) {
+    const std::string problem = i < menu.problems.size() ? menu.problems[i] : "";
+    pending_ += "levelentry " + token(menu.names[i]) + " " + token(problem) + "\n";
+  }
+}
+
 void DemoWriter::flushPasses() {
   if (foldedPasses_ == 0) return;
   writeLine("pass " + std::to_string(foldedPasses_));

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/application.h"
 #include "app/platform/platform.h"
 #include "base/player_file.h"
 
@@ -55,6 +56,9 @@ class DemoWriter {
   // The game plays this level of the player's from now on (its name and its file), carried in
   // the demo as a level line and the file's base64 in leveldata lines.
   void level(const std::string& name, const std::string& file);
+  // The menu of the player's levels shows this from now on (the list, each name and reason as
+  // base64, so that any bytes a name holds come back as they were).
+  void levelsMenu(const zoLevelsMenu& menu);
   // The current pass ended: its clock step (1 to 1000 ms) and gTimeMs of its frame; hash gives
   // the state's hash when a check is due.
   void endPass(uint32_t stepMs, uint32_t timeMs, uint64_t (*hash)());

@@ -56,6 +56,7 @@ class DemoRecorder : public SdlPlatform {
       started_ = true;
       lastMicroseconds_ = realMicroseconds();
       writer_.size(static_cast<int>(gClientWidth), static_cast<int>(gClientHeight));
+      noteLevelsMenu();
       noteLevel();
     }
     return clock_;
@@ -74,7 +75,10 @@ class DemoRecorder : public SdlPlatform {
       writer_.size(lowWord(message.lParam), highWord(message.lParam));
     }
     intptr_t result = SdlPlatform::dispatchMessage(message);
-    if (started_) noteLevel();
+    if (started_) {
+      noteLevelsMenu();
+      noteLevel();
+    }
     return result;
   }
 
@@ -129,10 +133,26 @@ class DemoRecorder : public SdlPlatform {
     writer_.level(name, file);
   }
 
+  // What the menu of the player's levels showed, whenever it changed: the replay's menu shows
+  // that, whatever the folder of the machine it runs on holds. Nothing while it shows none.
+  void noteLevelsMenu() {
+    if (!application_.levelsMenuGeneration || !application_.levelsMenu) return;
+    uint32_t generation = application_.levelsMenuGeneration();
+    if (generation == levelsMenuGeneration_) return;
+    levelsMenuGeneration_ = generation;
+    zoLevelsMenu menu;
+    application_.levelsMenu(menu);
+    if (menu == levelsMenu_) return;
+    levelsMenu_ = std::move(menu);
+    writer_.levelsMenu(levelsMenu_);
+  }
+
   DemoWriter& writer_;
   uint64_t (*hash_)();
   const zoApplication& application_;
   uint32_t levelGeneration_ = 0;
+  uint32_t levelsMenuGeneration_ = 0;
+  zoLevelsMenu levelsMenu_;  // as the demo last wrote it
   uint32_t clock_ = REPLAY_CLOCK_START_MS;
   bool started_ = false;
   uint64_t lastMicroseconds_ = 0;

@@ -49,6 +49,10 @@ bool useReplayLevel(const std::string& name, const std::string& file, std::strin
   return gLevelApplication->useLevel(name, file, why);
 }
 
+void useReplayLevelsMenu(const zoLevelsMenu& menu) {
+  if (gLevelApplication && gLevelApplication->useLevelsMenu) gLevelApplication->useLevelsMenu(menu);
+}
+
 }  // namespace
 
 int openReplayScript(const char* path, const char* program, bool prefixChecks,
@@ -65,6 +69,8 @@ int openReplayScript(const char* path, const char* program, bool prefixChecks,
     return refused;
   }
   gLevelApplication = &application;
+  // The menu of the player's levels is the script's, never the folder of the machine it runs on.
+  if (script.levelsMenuFromScript()) useReplayLevelsMenu(script.startLevelsMenu());
   if (!script.hasStartLevel()) return 0;
   const ReplayCommand& level = script.startLevel();
   std::string why;
@@ -84,6 +90,7 @@ void prepareScriptedRun(ScriptedPlatform& platform, const zoApplication& applica
   gReplayHashHook = application.stateHash;
   gLevelApplication = &application;
   gReplayLevelHook = useReplayLevel;
+  gReplayLevelsMenuHook = useReplayLevelsMenu;
   // Play log stamps: the virtual time at which the sound enters the mix. In a key handler that
   // is one step past gTimeMs, which the pass updates only after its messages.
   gAudioLogClock = [] { return gPlatform->tickCount() - gStartStampMs; };

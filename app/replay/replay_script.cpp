@@ -140,6 +140,10 @@ const CommandShape kShapes[] = {
      "end with status 1 unless the whole state's hash is HEX"},
     {"level", ReplayOp::Level, -1, "NAME", "play the level the leveldata lines below carry"},
     {"leveldata", ReplayOp::LevelData, 1, "BASE64", "a piece of that level's file, as base64"},
+    {"levelsmenu", ReplayOp::LevelsMenu, 2, "0|1 N",
+     "the menu of the player's levels: shown or not, and the N levelentry lines below"},
+    {"levelentry", ReplayOp::LevelEntry, 2, "NAME PROBLEM",
+     "a level it lists and why it is refused, each base64 ('-' for none)"},
 };
 
 class LineChecker {
@@ -198,6 +202,15 @@ class LineChecker {
     return true;
   }
 
+  // Text as base64, or '-' for none.
+  bool text(size_t i, std::string& out) {
+    out.clear();
+    if (tokens_[i] == "-") return true;
+    if (decodeBase64(tokens_[i], out)) return true;
+    what_ = tokens_[0] + ": '" + tokens_[i].substr(0, 16) + "' is not base64 (or '-')";
+    return false;
+  }
+
   bool button(size_t i) {
     if (tokens_[i] != "left" && tokens_[i] != "right") {
       what_ = "unknown mouse button '" + tokens_[i] + "' (left or right)";
@@ -254,6 +267,11 @@ bool checkArguments(const std::vector<std::string>& tokens, ReplayCommand& comma
         return false;
       }
       return true;
+    case ReplayOp::LevelsMenu:
+      return check.number(1, 0, 1, command.a) &&
+             check.number(2, 0, REPLAY_MAX_MENU_LEVELS, command.b);
+    case ReplayOp::LevelEntry:
+      return check.text(1, command.text) && check.text(2, command.data);
     case ReplayOp::Close:
     case ReplayOp::Type:
     case ReplayOp::Level:
@@ -339,6 +357,17 @@ bool ReplayLevelLines::take(ReplayCommand& command, std::vector<ReplayCommand>& 
     error = std::string(scriptName) + ":" + std::to_string(command.line) + ": " + what;
     return false;
   };
+  if (command.op == ReplayOp::LevelEntry) {
+    if (menuEntriesLeft_ == 0)
+      return failAt("levelentry: not counted by a levelsmenu line before it");
+    --menuEntriesLeft_;
+    return true;
+  }
+  if (menuEntriesLeft_ > 0) {
+    return failAt("levelsmenu: " + std::to_string(menuEntriesLeft_) +
+                  " of its levelentry lines missing before this line");
+  }
+  if (command.op == ReplayOp::LevelsMenu) menuEntriesLeft_ = command.b;
   if (command.op == ReplayOp::Level) {
     inLevel_ = true;
     levelBytes_ = 0;

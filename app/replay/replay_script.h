@@ -16,6 +16,7 @@ constexpr int REPLAY_MAX_COORDINATE = 32767;  // mouse coordinates travel as sig
 constexpr int REPLAY_MAX_CLIENT_SIDE = 16384;
 constexpr size_t REPLAY_MAX_LEVEL_BYTES = 1 << 20;  // a level file a script carries
 constexpr size_t REPLAY_MAX_LINE_BYTES = 4 << 20;   // a line of a script read as it runs
+constexpr int REPLAY_MAX_MENU_LEVELS = 4096;        // levelentry lines of one levelsmenu
 
 enum class ReplayOp {
   Step,        // a = ms
@@ -38,6 +39,8 @@ enum class ReplayOp {
   CheckHash,   // hash = the expected hash of the whole state
   Level,       // text = the level's name; data = its file, from the leveldata lines after it
   LevelData,   // data = bytes of the level file (merged into the level command before it)
+  LevelsMenu,  // a = whether the main menu offers the player's levels, b = levelentry lines after
+  LevelEntry,  // text = a level's name in that menu's list, data = why it is refused ("": it plays)
 };
 
 // Commands whose argument names a file the run writes.
@@ -63,18 +66,21 @@ struct ReplayCommand {
 bool checkReplayLine(const std::string& line, int lineNumber, const char* scriptName,
                      ReplayCommand& command, bool& has, std::string& error);
 
-// Joins the leveldata lines to the level line before them, in the order a script gives them.
+// Joins the leveldata lines to the level line before them, in the order a script gives them,
+// and counts the levelentry lines of each levelsmenu line.
 class ReplayLevelLines {
  public:
   // Takes the next command: false with error ("SCRIPT:LINE: ...") when it is leveldata with
-  // no level before it, or a level grows beyond REPLAY_MAX_LEVEL_BYTES; keep is false when the
-  // command was merged into the level before it (in commands).
+  // no level before it, or a level grows beyond REPLAY_MAX_LEVEL_BYTES, or a levelentry line is
+  // not one of those a levelsmenu line before it counts, or another command comes before they
+  // all have; keep is false when the command was merged into the level before it (in commands).
   bool take(ReplayCommand& command, std::vector<ReplayCommand>& commands, const char* scriptName,
             bool& keep, std::string& error);
 
  private:
   bool inLevel_ = false;
   size_t levelBytes_ = 0;
+  int menuEntriesLeft_ = 0;
 };
 
 // Checks the whole script. On success fills commands and returns true; otherwise leaves error as

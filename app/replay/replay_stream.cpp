@@ -58,6 +58,16 @@ void ReplayScriptFile::noteChecked(const ReplayCommand& command) {
       if (!hasSizes_ && !passed_) startSizeCommand_ = commandCount_;
       hasSizes_ = true;
       break;
+    case ReplayOp::LevelsMenu:
+      hasLevelsMenu_ = true;
+      if (!passed_) startLevelsMenu_ = {command.a != 0, {}, {}};
+      break;
+    case ReplayOp::LevelEntry:
+      if (!passed_) {
+        startLevelsMenu_.names.push_back(command.text);
+        startLevelsMenu_.problems.push_back(command.data);
+      }
+      break;
     case ReplayOp::Level:
       if (!passed_) {
         startLevel_ = command;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "app/replay/replay_script.h"
 
 constexpr size_t REPLAY_PIECE_COMMANDS = 4096;  // the most commands read ahead at a time
@@ -42,6 +43,11 @@ class ReplayScriptFile {
   bool hasStartLevel() const { return startLevel_.op == ReplayOp::Level; }
   const ReplayCommand& startLevel() const { return startLevel_; }
   size_t startLevelCommand() const { return startLevelCommand_; }
+  // Whether the program's menu of the player's levels is the script's own: always in a demo,
+  // and in any script with a levelsmenu line (else it is the levels folder's). What that menu
+  // shows when the first pass begins (nothing before a levelsmenu line).
+  bool levelsMenuFromScript() const { return demo_ || hasLevelsMenu_; }
+  const zoLevelsMenu& startLevelsMenu() const { return startLevelsMenu_; }
 
  private:
   bool nextLine(std::string& line);
@@ -63,4 +69,6 @@ class ReplayScriptFile {
   size_t startSizeCommand_ = 0;
   ReplayCommand startLevel_;
   size_t startLevelCommand_ = 0;
+  bool hasLevelsMenu_ = false;
+  zoLevelsMenu startLevelsMenu_;
 };

@@ -21,6 +21,7 @@
 void (*gReplayDumpHook)(std::string& out) = nullptr;
 uint64_t (*gReplayHashHook)() = nullptr;
 bool (*gReplayLevelHook)(const std::string&, const std::string&, std::string&) = nullptr;
+void (*gReplayLevelsMenuHook)(const zoLevelsMenu&) = nullptr;
 ScriptedPlatform* gScriptedPlatform = nullptr;
 
 // Real input and close requests never reach a scripted run, so an interrupt (Ctrl-C) must end the
@@ -203,6 +204,12 @@ bool ScriptedPlatform::execute(const ReplayCommand& command) {
       return true;
     case ReplayOp::LevelData:  // joined to its level line by the reader
       return true;
+    case ReplayOp::LevelsMenu:
+      beginLevelsMenu(command);
+      return true;
+    case ReplayOp::LevelEntry:
+      addLevelsMenuEntry(command);
+      return true;
     case ReplayOp::Close:
       queueInput(WM_CLOSE, 0, 0);
       return true;
@@ -252,6 +259,25 @@ void ScriptedPlatform::playLevel(const ReplayCommand& command) {
   std::string why = "levels cannot be played here";
   if (gReplayLevelHook && gReplayLevelHook(command.text, command.data, why)) return;
   fail(command.line, "level " + command.text + ": " + why);
+}
+
+// A levels menu is given to the program once its last entry is in. The ones before the first pass
+// were given before start-up, by the runner.
+void ScriptedPlatform::beginLevelsMenu(const ReplayCommand& command) {
+  levelsMenu_ = {command.a != 0, {}, {}};
+  levelsMenuLeft_ = command.b;
+  if (levelsMenuLeft_ == 0) giveLevelsMenu();
+}
+
+void ScriptedPlatform::addLevelsMenuEntry(const ReplayCommand& command) {
+  if (levelsMenuLeft_ == 0) return;  // the checker lets none through
+  levelsMenu_.names.push_back(command.text);
+  levelsMenu_.problems.push_back(command.data);
+  if (--levelsMenuLeft_ == 0) giveLevelsMenu();
+}
+
+void ScriptedPlatform::giveLevelsMenu() {
+  if (passes_ > 0 && gReplayLevelsMenuHook) gReplayLevelsMenuHook(levelsMenu_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,6 +25,9 @@ extern uint64_t (*gReplayHashHook)();
 // Plays a level a script carries from now on; false with the reason when it cannot be played.
 // Null: a script's level lines are refused as they run. Set by the runner.
 extern bool (*gReplayLevelHook)(const std::string& name, const std::string& file, std::string& why);
+// The program's menu of the player's levels shows this from now on. Null: a script's levelsmenu
+// lines change nothing. Set by the runner.
+extern void (*gReplayLevelsMenuHook)(const zoLevelsMenu& menu);
 
 class ScriptedPlatform : public SdlPlatform {
  public:
@@ -95,6 +98,9 @@ class ScriptedPlatform : public SdlPlatform {
   void readAhead();
   size_t commandsTaken() const { return commandsBefore_ + next_; }
   void playLevel(const ReplayCommand& command);
+  void beginLevelsMenu(const ReplayCommand& command);
+  void addLevelsMenuEntry(const ReplayCommand& command);
+  void giveLevelsMenu();
   bool execute(const ReplayCommand& command);  // false when the command runs passes
   void queueInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
   bool queueCloseRequest();
@@ -131,6 +137,8 @@ class ScriptedPlatform : public SdlPlatform {
   int promisedHead_ = 0, promisedCount_ = 0;
   uint32_t queuedInput_ = 0;  // scripted input messages queued so far
   uint32_t takenInput_ = 0;   // and taken by the main loop
+  zoLevelsMenu levelsMenu_;   // of the levelsmenu line under way
+  int levelsMenuLeft_ = 0;    // its levelentry lines still to come
   ReplayScriptFile& script_;
   std::vector<ReplayCommand> commands_;  // the piece of the script at hand
   size_t next_ = 0;

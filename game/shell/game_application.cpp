@@ -1,11 +1,14 @@
 // The game as an application of the shell.
 #include "game/shell/game_application.h"
 
+#include <cstdio>
+
 #include "base/json_writer.h"
 #include "game/shell/game_dump.h"
 #include "game/shell/game_hash.h"
 #include "game/shell/setup.h"
 #include "game/world/level_checks.h"
+#include "game/world/level_files.h"
 #include "game/world/level_map.h"
 #include "game/world/objects.h"
 #include "game/world/player_level.h"
@@ -65,12 +68,42 @@ bool usePlayerLevel(const std::string& name, const std::string& bytes, std::stri
   return false;
 }
 
+void shownLevelsMenu(zoLevelsMenu& menu) {
+  const kaLevelsMenuView& view = levelsMenuShown();
+  menu.button = view.button;
+  menu.names.clear();
+  menu.problems.clear();
+  for (int i = 0; i < view.list.count; ++i) {
+    menu.names.push_back(view.list.entries[i].name);
+    menu.problems.push_back(view.list.entries[i].problem);
+  }
+}
+
+// The entries past the menu's capacity, and the bytes of a name or reason past an entry's, are
+// left out, as the folder's list leaves them out.
+void useGivenLevelsMenu(const zoLevelsMenu& menu) {
+  static kaLevelsMenuView view;  // large: kept out of the stack
+  view.button = menu.button;
+  view.list.count = 0;
+  view.list.more = 0;
+  for (size_t i = 0; i < menu.names.size() && view.list.count < LEVEL_LIST_CAPACITY; ++i) {
+    kaLevelEntry& entry = view.list.entries[view.list.count++];
+    std::snprintf(entry.name, sizeof entry.name, "%s", menu.names[i].c_str());
+    std::snprintf(entry.problem, sizeof entry.problem, "%s",
+                  i < menu.problems.size() ? menu.problems[i].c_str() : "");
+  }
+  giveLevelsMenu(view);
+}
+
 zoApplication makeGameApplication() {
   zoApplication game = {setUpGame, tearDownGame, writeGameAndUIDump, IRONFLAG_APP_ID,
                         gameStateHash};
   game.levelGeneration = playerLevelGeneration;
   game.levelFile = playerLevelFile;
   game.useLevel = usePlayerLevel;
+  game.levelsMenuGeneration = levelsMenuGeneration;
+  game.levelsMenu = shownLevelsMenu;
+  game.useLevelsMenu = useGivenLevelsMenu;
   return game;
 }
 

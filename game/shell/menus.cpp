@@ -306,7 +306,6 @@ constexpr int NAME_WIDTH = 220, PROBLEM_X = 236, PROBLEM_WIDTH = 392;
 struct LevelsPanel {
   bool built = false;
   int first = 0;  // the first listed level shown
-  std::string folder;
   zoLabel* title;
   zoButton* names[LEVEL_ROWS];   // a level the game plays: a button
   zoLabel* refused[LEVEL_ROWS];  // one it will not: its name, not clickable
@@ -315,7 +314,7 @@ struct LevelsPanel {
   zoImageButton* back;
 };
 LevelsPanel gLevels;
-kaLevelList gLevelList;  // large: a global, as every singleton here
+const kaLevelList* gLevelList = nullptr;  // the menu's list, once the panel has been shown
 
 // Copies as much of text as fits in width pixels of font, ending in "..." when cut.
 void fitText(char* out, size_t capacity, const char* text, int font, int width) {
@@ -331,21 +330,21 @@ void fitText(char* out, size_t capacity, const char* text, int font, int width) 
 void showLevelRows() {
   for (int row = 0; row < LEVEL_ROWS; ++row) {
     const int i = gLevels.first + row;
-    const bool shown = i < gLevelList.count;
-    const bool playable = shown && gLevelList.entries[i].problem[0] == '\0';
+    const bool shown = i < gLevelList->count;
+    const bool playable = shown && gLevelList->entries[i].problem[0] == '\0';
     gLevels.names[row]->visible = playable;
     gLevels.refused[row]->visible = shown && !playable;
     gLevels.problems[row]->visible = shown && !playable;
     gLevels.names[row]->tag = i;
     if (!shown) continue;
-    fitText(gLevels.names[row]->text, UI_TEXT_CAPACITY, gLevelList.entries[i].name, 0,
+    fitText(gLevels.names[row]->text, UI_TEXT_CAPACITY, gLevelList->entries[i].name, 0,
             NAME_WIDTH - 8);
     std::snprintf(gLevels.refused[row]->text, UI_TEXT_CAPACITY, "%s", gLevels.names[row]->text);
-    fitText(gLevels.problems[row]->text, UI_TEXT_CAPACITY, gLevelList.entries[i].problem, 0,
+    fitText(gLevels.problems[row]->text, UI_TEXT_CAPACITY, gLevelList->entries[i].problem, 0,
             PROBLEM_WIDTH);
   }
   gLevels.earlier->visible = gLevels.first > 0;
-  gLevels.later->visible = gLevels.first + LEVEL_ROWS < gLevelList.count;
+  gLevels.later->visible = gLevels.first + LEVEL_ROWS < gLevelList->count;
 }
 
 void onEarlierLevels() {
@@ -354,24 +353,16 @@ void onEarlierLevels() {
 }
 
 void onLaterLevels() {
-  if (gLevels.first + LEVEL_ROWS < gLevelList.count) gLevels.first += LEVEL_ROWS;
+  if (gLevels.first + LEVEL_ROWS < gLevelList->count) gLevels.first += LEVEL_ROWS;
   showLevelRows();
 }
 
 // Plays the chosen level as --level does; a file that changed since the list was made is
 // refused with its reason, in the list and on standard error.
 void onChooseLevel(int index) {
-  if (index < 0 || index >= gLevelList.count) return;
-  kaLevelEntry& entry = gLevelList.entries[index];
   std::string message;
-  const std::string path = gLevels.folder + "/" + entry.name;
-  if (!playPlayerLevel("ironflag", path.c_str(), message)) {
+  if (!menuPlayLevel("ironflag", index, message)) {
     std::fputs(message.c_str(), stderr);
-    // The first reason, without the program and the file the row already names.
-    const std::string prefix = "ironflag: " + path + ": ";
-    std::string reason = message.substr(0, message.find('\n'));
-    if (reason.rfind(prefix, 0) == 0) reason.erase(0, prefix.size());
-    std::snprintf(entry.problem, sizeof entry.problem, "%s", reason.c_str());
     showLevelRows();
     return;
   }
@@ -413,7 +404,7 @@ void buildLevelsList() {
 // The Levels button, made the first time it is needed and shown while the folder holds a level.
 void refreshMainMenu() {
   if (gMain.start == nullptr) return;
-  const bool levels = folderHoldsLevels(levelsFolderPath().c_str());
+  const bool levels = menuHoldsLevels();
   if (levels && gMain.levels == nullptr) {
     gMain.levels = createSheetButton(gPanelMain, {-128, -128, 256, 64, 0.5f, 0.5f, 0, 0}, "Levels",
                                      PICTURE_LEVELS);
@@ -432,8 +423,7 @@ void refreshLevelsMenu() {
 
 void onShowLevels() {
   if (!gLevels.built) buildLevelsList();
-  gLevels.folder = levelsFolderPath();
-  listLevels(gLevels.folder.c_str(), gLevelList);
+  gLevelList = &menuListLevels();
   gLevels.first = 0;
   showLevelRows();
   setScreen(SCREEN_MENU);

@@ -6,6 +6,7 @@
 //   Finding a named level
 //   Playing a player's level
 //   Listing the folder
+//   The Levels menu's view
 #include "game/world/level_files.h"
 
 #include <dirent.h>
@@ -173,4 +174,93 @@ void listLevels(const char* folder, kaLevelList& list) {
       [](const kaLevelEntry& a, const kaLevelEntry& b) { return std::strcmp(a.name, b.name) < 0; });
   for (int i = 0; i < list.count; ++i)
     checkEntry(std::string(folder) + "/" + list.entries[i].name, list.entries[i]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Levels menu's view
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+struct LevelsMenuState {
+  kaLevelsMenuView shown;
+  std::string folder;  // where the shown list was made
+  uint32_t generation = 0;
+  bool given = false;
+  kaLevelsMenuView givenView;
+};
+LevelsMenuState gLevelsMenu;  // large: a global, as every singleton here
+
+// The first reason of a refusal, without the program and the file the row already names.
+std::string firstReason(const std::string& message, const std::string& prefix) {
+  std::string reason = message.substr(0, message.find('\n'));
+  if (reason.rfind(prefix, 0) == 0) reason.erase(0, prefix.size());
+  return reason;
+}
+
+// A level the menu was given plays when the demo carried it: it is then the level in play.
+bool playGivenLevel(const char* program, const kaLevelEntry& entry, std::string& message) {
+  const kaLevelEntry* given = nullptr;
+  const kaLevelList& list = gLevelsMenu.givenView.list;
+  for (int i = 0; i < list.count && given == nullptr; ++i)
+    if (std::strcmp(list.entries[i].name, entry.name) == 0) given = &list.entries[i];
+  const char* problem = given == nullptr    ? "no longer in the list"
+                        : given->problem[0] ? given->problem
+                        : !customLevelSet() || std::strcmp(customLevelName(), entry.name) != 0
+                            ? "not carried in this demo"
+                            : "";
+  if (problem[0] == '\0') return true;
+  message = std::string(program) + ": " + entry.name + ": " + problem + "\n";
+  return false;
+}
+
+}  // namespace
+
+bool menuHoldsLevels() {
+  gLevelsMenu.shown.button = gLevelsMenu.given ? gLevelsMenu.givenView.button
+                                               : folderHoldsLevels(levelsFolderPath().c_str());
+  ++gLevelsMenu.generation;
+  return gLevelsMenu.shown.button;
+}
+
+const kaLevelList& menuListLevels() {
+  kaLevelList& list = gLevelsMenu.shown.list;
+  if (gLevelsMenu.given) {
+    list = gLevelsMenu.givenView.list;
+  } else {
+    gLevelsMenu.folder = levelsFolderPath();
+    listLevels(gLevelsMenu.folder.c_str(), list);
+  }
+  ++gLevelsMenu.generation;
+  return list;
+}
+
+bool menuPlayLevel(const char* program, int index, std::string& message) {
+  kaLevelList& list = gLevelsMenu.shown.list;
+  if (index < 0 || index >= list.count) {
+    message = std::string(program) + ": no such level in the list\n";
+    return false;
+  }
+  kaLevelEntry& entry = list.entries[index];
+  const std::string path = gLevelsMenu.folder + "/" + entry.name;
+  const bool played = gLevelsMenu.given ? playGivenLevel(program, entry, message)
+                                        : playPlayerLevel(program, path.c_str(), message);
+  if (played) return true;
+  const std::string prefix =
+      std::string(program) + ": " + (gLevelsMenu.given ? std::string(entry.name) : path) + ": ";
+  copyInto(entry.problem, sizeof entry.problem, firstReason(message, prefix));
+  ++gLevelsMenu.generation;
+  return false;
+}
+
+const kaLevelsMenuView& levelsMenuShown() {
+  return gLevelsMenu.shown;
+}
+
+uint32_t levelsMenuGeneration() {
+  return gLevelsMenu.generation;
+}
+
+void giveLevelsMenu(const kaLevelsMenuView& view) {
+  gLevelsMenu.given = true;
+  gLevelsMenu.givenView = view;
 }

@@ -48,3 +48,23 @@ bool folderHoldsLevels(const char* folder);
 // empty list. Files that are not regular (a FIFO, a device) are listed with their reason,
 // never opened.
 void listLevels(const char* folder, kaLevelList& list);
+
+// The Levels menu's way to the player's levels. It looks at the levels folder, unless it has
+// been given what a demo's menu showed: then that stands in for the folder entirely, and a
+// listed level plays only as the demo carries it (the level in play, named as the entry).
+struct kaLevelsMenuView {
+  bool button = false;  // the main menu shows its Levels button
+  kaLevelList list;     // what the Levels panel lists
+};
+// Whether the main menu shows its Levels button now (the folder holds a level).
+bool menuHoldsLevels();
+// The list the Levels panel shows now; it stays the menu's list until the next call.
+const kaLevelList& menuListLevels();
+// Plays entry index of that list as --level does; false with the lines to print when it cannot,
+// and the entry then shows its reason.
+bool menuPlayLevel(const char* program, int index, std::string& message);
+// What the menu has shown so far, and a number that changes whenever that may have changed.
+const kaLevelsMenuView& levelsMenuShown();
+uint32_t levelsMenuGeneration();
+// From now on the menu shows this instead of the folder.
+void giveLevelsMenu(const kaLevelsMenuView& view);

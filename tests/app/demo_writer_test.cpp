@@ -180,6 +180,59 @@ TEST_F(DemoWriterTest, ALastPassThatWasJustCheckedIsNotCheckedTwice) {
   EXPECT_EQ(body(readText(path)), "step 1000\npass 2\ncheckhash 0000000000000007\n");
 }
 
+// The menu of the player's levels comes back from its lines as it was, whatever bytes a name
+// or a reason holds; a count that its levelentry lines do not match is refused.
+TEST_F(DemoWriterTest, TheLevelsMenuReadsBackAsItWasShown) {
+  DemoWriter writer;
+  std::string error;
+  ASSERT_TRUE(writer.open(path, "1", "today", error));
+  const zoLevelsMenu menu = {true,
+                             {"a b.bmp", std::string("new\nline\0.bmp", 13), "#x.bmp"},
+                             {"cell (1, 10) is open", "", "not a BMP file"}};
+  writer.levelsMenu(menu);
+  writer.endPass(10, 0, testHash);
+  writer.levelsMenu(zoLevelsMenu());
+  writer.endPass(10, 10, testHash);
+  ASSERT_TRUE(writer.finish(testHash, error));
+  const std::string text = readText(path);
+  std::vector<ReplayCommand> commands;
+  ASSERT_TRUE(parseReplayScript(text, "demo", commands, error)) << error;
+  std::vector<zoLevelsMenu> read;
+  for (const ReplayCommand& c : commands) {
+    if (c.op == ReplayOp::LevelsMenu) read.push_back({c.a != 0, {}, {}});
+    if (c.op == ReplayOp::LevelEntry) {
+      read.back().names.push_back(c.text);
+      read.back().problems.push_back(c.data);
+    }
+  }
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_TRUE(read[0] == menu);
+  EXPECT_TRUE(read[1] == zoLevelsMenu());
+
+  struct Case {
+    const char* script;
+    const char* error;  // "" when it is taken
+  } cases[] = {
+      {"levelsmenu 1 1\nlevelentry YS5ibXA= -\npass 1\n", ""},
+      {"levelsmenu 0 0\npass 1\n", ""},
+      {"levelsmenu 1 2\nlevelentry YS5ibXA= -\npass 1\n",
+       "s:3: levelsmenu: 1 of its levelentry lines missing before this line"},
+      {"levelsmenu 1 0\nlevelentry YS5ibXA= -\n",
+       "s:2: levelentry: not counted by a levelsmenu line before it"},
+      {"levelentry - -\n", "s:1: levelentry: not counted by a levelsmenu line before it"},
+      {"levelsmenu 2 0\n", "s:1: levelsmenu: 2 is out of range (0 to 1)"},
+      {"levelsmenu 1 1\nlevelentry a?b -\n", "s:2: levelentry: 'a?b' is not base64 (or '-')"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const bool taken = parseReplayScript(c.script, "s", commands, error);
+    EXPECT_EQ(taken, c.error[0] == '\0');
+    if (!taken) {
+      EXPECT_EQ(error, c.error);
+    }
+  }
+}
+
 TEST_F(DemoWriterTest, AFolderThatCannotBeWrittenIsNamed) {
   DemoWriter writer;
   std::string error;

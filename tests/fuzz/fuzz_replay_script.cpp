@@ -61,6 +61,12 @@ void checkCommand(const ReplayCommand& c) {
     case ReplayOp::LevelData:  // always joined to its level
       FUZZ_CHECK(false);
       break;
+    case ReplayOp::LevelsMenu:
+      FUZZ_CHECK(inRange(c.a, 0, 1));
+      FUZZ_CHECK(inRange(c.b, 0, REPLAY_MAX_MENU_LEVELS));
+      break;
+    case ReplayOp::LevelEntry:  // any bytes, from base64
+      break;
     case ReplayOp::Screenshot:
     case ReplayOp::Dump:
     case ReplayOp::Record:
@@ -117,6 +123,12 @@ std::string commandLine(const ReplayCommand& c) {
       return "level " + c.text + (c.data.empty() ? "" : "\r\nleveldata " + encodeBase64(c.data));
     case ReplayOp::LevelData:
       return "";
+    case ReplayOp::LevelsMenu:
+      return "levelsmenu " + pair();
+    case ReplayOp::LevelEntry: {
+      auto token = [](const std::string& t) { return t.empty() ? "-" : encodeBase64(t); };
+      return "levelentry " + token(c.text) + " " + token(c.data);
+    }
     case ReplayOp::Close:
       return "close";
     case ReplayOp::Screenshot:

@@ -3,6 +3,7 @@
 // full screen on and off, a resize by the window manager, the mouse), then checked by
 // ironflag-replay and by ironflag --play-demo on a bare X server of another size (1024 x 768, no
 // window manager); the same demo with one key press changed, and cut in the middle of a line.
+// A level chosen from the Levels menu, replayed on other levels folders.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -461,6 +462,95 @@ TEST_F(DemoTest, ADemoCutInTheMiddlePlaysToItsEnd) {
   run.start(run.path("cut.demo"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A level chosen from the Levels menu: recorded where the levels folder holds two levels (one
+// refused), with the keys (Levels, then the playable one), and checked where it holds none, or
+// others: the demo carries the menu it showed and the level chosen from it.
+// ---------------------------------------------------------------------------------------------
+class MenuDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PrivateDisplay::installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    display_ = std::make_unique<PrivateDisplay>();
+    if (!display_->start(1024, 768, false)) GTEST_SKIP() << display_->why();
+    folder_ = std::make_unique<ReplayRun>(ReplayRun::inNewFolder());
+    data_ = folder_->path("data");
+    std::filesystem::create_directories(data_ + "/ironflag/levels");
+    writeOwnLevel(data_ + "/ironflag/levels/b-mine.bmp");
+    writeText(data_ + "/ironflag/levels/a-notes.bmp", "not a picture");
+  }
+
+  // Runs the game on the levels folder under data with --record-demo, chooses the first
+  // playable level from the Levels menu with the keys, plays a moment and ends it.
+  int record(const std::string& demo) {
+    const std::string err = folder_->path("stderr.txt");
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (!std::freopen(err.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout)) {
+        _exit(126);
+      }
+      setenv("XDG_DATA_HOME", data_.c_str(), 1);
+      execl(IRONFLAG_GAME_PATH, IRONFLAG_GAME_PATH, "--record-demo", demo.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int wstatus = 0;
+    bool ended = false;
+    auto hasEnded = [&] { return ended || (ended = waitpid(pid, &wstatus, WNOHANG) == pid); };
+    const std::string find = "xdotool search --onlyvisible --class ironflag";
+    if (waitUntil(
+            [&] { return hasEnded() || std::system((find + " >/dev/null 2>&1").c_str()) == 0; }) &&
+        !ended) {
+      pause(500);
+      xdotool("search --onlyvisible --class ironflag mousemove --window %1 600 460");
+      for (const char* key : {"Down", "Down", "Return", "Down", "Return"}) {
+        pause(400);
+        xdotool(std::string("key ") + key);
+      }
+      pause(2500);
+      xdotool("key space");
+      pause(600);
+    }
+    if (!ended) kill(pid, SIGTERM);
+    if (!waitUntil(hasEnded)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+    }
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  }
+
+  std::unique_ptr<PrivateDisplay> display_;
+  std::unique_ptr<ReplayRun> folder_;
+  std::string data_;
+};
+
+TEST_F(MenuDemoTest, ALevelChosenFromTheMenuReplaysOnAnyLevelsFolder) {
+  const std::string demo = folder_->path("menu.demo");
+  ASSERT_EQ(record(demo), 0) << readText(folder_->path("stderr.txt"));
+  const std::string text = readText(demo);
+  EXPECT_NE(text.find("\nlevelsmenu 1 0\n"), std::string::npos);  // the button, at start
+  EXPECT_NE(text.find("\nlevelsmenu 1 2\nlevelentry YS1ub3Rlcy5ibXA= "), std::string::npos);
+  EXPECT_NE(text.find("\nlevel b-mine.bmp\nleveldata "), std::string::npos);
+
+  const std::string empty = folder_->path("empty"), other = folder_->path("other");
+  std::filesystem::create_directories(empty + "/ironflag/levels");
+  std::filesystem::create_directories(other + "/ironflag/levels");
+  writeOwnLevel(other + "/ironflag/levels/0-first.bmp");
+  writeText(other + "/ironflag/levels/b-mine.bmp", "another file of that name");
+  for (const std::string& where : {empty, other, data_}) {
+    SCOPED_TRACE(where);
+    ReplayRun run = ReplayRun::inNewFolder();
+    run.start(demo, {"XDG_DATA_HOME=" + where});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+  ReplayRun watched = ReplayRun::inNewFolder();
+  watched.options = {"--play-demo"};
+  watched.start(demo, {"XDG_DATA_HOME=" + other}, "", IRONFLAG_GAME_PATH);
+  EXPECT_EQ(watched.status, 0) << watched.err;
+  EXPECT_EQ(watched.err.find("diverges"), std::string::npos) << watched.err;
 }
 
 }  // namespace

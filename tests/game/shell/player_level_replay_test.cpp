@@ -1,6 +1,7 @@
 // A player's level in the real game: ironflag-replay --level plays it through its three stages
 // to the victory panel, the same level from ImageMagick's BMP flavours plays exactly like it in
-// the game's own format, and a file that cannot be played is refused before a window opens.
+// the game's own format, and a file that cannot be played is refused before a window opens. The
+// Levels menu lists the levels folder, and a demo carries that menu to any other machine.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,9 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/base64.h"
+#include "game/world/level_files.h"
 #include "tests/game/shell/replay_driver.h"
 
 namespace {
@@ -359,6 +363,106 @@ TEST_F(LevelsMenuReplay, LevelsFromTheFolderAreListedAndChosenOnePlaysToVictory)
   const JsonValue done = run.dump("done");
   EXPECT_EQ(done["screen"].asInt(), 0);
   EXPECT_TRUE(done["ui"]["elements"][WIN]["visible"].boolean);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A demo of a level chosen from the Levels menu plays on any machine.
+// ---------------------------------------------------------------------------------------------
+// The lines a recording writes for the menu that lists folder: whether the main menu offers it,
+// then each listed level with its reason, as base64.
+std::string levelsMenuLines(bool button, const std::string& folder) {
+  static kaLevelList list;
+  list.count = 0;
+  if (!folder.empty()) listLevels(folder.c_str(), list);
+  auto token = [](const char* text) { return text[0] ? encodeBase64(text) : std::string("-"); };
+  std::string lines =
+      "levelsmenu " + std::string(button ? "1 " : "0 ") + std::to_string(list.count) + "\n";
+  for (int i = 0; i < list.count; ++i)
+    lines +=
+        "levelentry " + token(list.entries[i].name) + " " + token(list.entries[i].problem) + "\n";
+  return lines;
+}
+
+// Main menu, Levels (down twice, Return), the first playable level (down, Return), a while of
+// play. The game says what it saw at four points: where the script has CHECKn.
+const char* const kMenuGame[] = {
+    "resize 800 600", "START",         "pass 2",       "CHECK0",       "keydown DOWN",   "pass 1",
+    "keyup DOWN",     "pass 1",        "keydown DOWN", "pass 1",       "keyup DOWN",     "pass 1",
+    "keydown RETURN", "LIST",          "pass 1",       "keyup RETURN", "pass 2",         "CHECK1",
+    "keydown DOWN",   "pass 1",        "keyup DOWN",   "pass 1",       "keydown RETURN", "LEVEL",
+    "pass 1",         "keyup RETURN",  "run 2050",     "CHECK2",       "keydown UP",     "pass 16",
+    "keyup UP",       "keydown SPACE", "pass 1",       "keyup SPACE",  "pass 24",        "CHECK3"};
+
+// The game as a script (markers replaced by fill) or as a demo.
+ReplayScript menuGame(const std::function<std::string(const std::string&)>& fill) {
+  ReplayScript s;
+  for (const char* line : kMenuGame) {
+    const std::string text = fill(line);
+    if (!text.empty()) s.line(text.back() == '\n' ? text.substr(0, text.size() - 1) : text);
+  }
+  return s;
+}
+
+// Recorded where the folder holds a refused and a playable level, replayed where it is empty
+// or holds other levels: every check passes, since the menu and the chosen level's bytes come
+// from the demo. Without its menu lines the demo shows no Levels button and parts at once.
+TEST_F(LevelsMenuReplay, ADemoOfALevelChosenFromTheMenuPlaysWhateverTheFolderHolds) {
+  const std::string data = folder + "/data", levels = levelsIn(data);
+  const std::vector<unsigned char> mine = levelImage(playableLevel());
+  writeFile(levels + "/b-mine.bmp", mine);
+  LevelPicture broken = playableLevel();
+  broken[10][1] = '.';
+  writeFile(levels + "/a-broken.bmp", levelImage(broken));
+
+  // The game on this folder's own menu: what it saw.
+  GameRun live = runWithData(
+      menuGame([](const std::string& line) {
+        if (line.rfind("CHECK", 0) == 0) return "dump $OUT/" + line + ".json";
+        return line == "START" || line == "LIST" || line == "LEVEL" ? std::string() : line;
+      }),
+      data);
+  ASSERT_EQ(live.process->status, 0) << live.process->err;
+  EXPECT_EQ(live.dump("CHECK2")["screen"].asInt(), 255);
+  EXPECT_EQ(dumpCell(live.dump("CHECK2"), 20, 10), '#');  // the player's level in play
+
+  std::string level = "level b-mine.bmp\n";
+  const std::string bytes(mine.begin(), mine.end());
+  level += "leveldata " + encodeBase64(bytes) + "\n";
+  auto demo = [&](bool withMenu) {
+    return menuGame([&](const std::string& line) -> std::string {
+      if (line.rfind("CHECK", 0) == 0) return "checkhash " + live.dump(line)["hash"].text;
+      if (line == "START")
+        return withMenu ? levelsMenuLines(true, "") : std::string("# no levels menu");
+      if (line == "LIST") return withMenu ? levelsMenuLines(true, levels) : std::string();
+      if (line == "LEVEL") return level;
+      return line;
+    });
+  };
+  auto asDemo = [](const ReplayScript& s) {
+    ReplayScript d;
+    d.line("# ironflag demo, recorded by ironflag test on a folder of two levels");
+    d.line(s.text().substr(0, s.text().size() - 1));
+    return d;
+  };
+  const ReplayScript carried = asDemo(demo(true));
+  ASSERT_NE(carried.text().find("\nlevelentry "), std::string::npos);
+
+  const std::string empty = folder + "/empty", other = folder + "/other";
+  levelsIn(empty);
+  writeFile(levelsIn(other) + "/0-other.bmp", levelImage(broken));
+  LevelPicture second = playableLevel();
+  second[20][12] = 'B';
+  writeFile(levelsIn(other) + "/1-second.bmp", levelImage(second));
+  for (const std::string& where : {folder + "/none", empty, other, data}) {
+    SCOPED_TRACE(where);
+    GameRun run = runWithData(carried, where);
+    EXPECT_EQ(run.process->status, 0) << run.process->err;
+    EXPECT_EQ(run.process->err, "");
+  }
+  GameRun bare = runWithData(asDemo(demo(false)), data);
+  EXPECT_EQ(bare.process->status, 1);
+  EXPECT_NE(bare.process->err.find("demo diverges at pass 2 "), std::string::npos)
+      << bare.process->err;
 }
 
 }  // namespace
