@@ -12,9 +12,9 @@
 #include "game/world/level_checks.h"
 
 #include <cmath>
-#include <cstring>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
