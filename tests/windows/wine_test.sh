@@ -72,7 +72,19 @@ for file in ironflag.exe ironflag-replay.exe ironflag-editor.exe SDL2.dll LICENS
   LICENSE-SDL2.txt README.txt media/font16dejavusans.bmp; do
   [[ -f $game/$file ]] || fail "the zip holds no $file"
 done
-wineboot -i >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
+# Making the prefix is Wine's own set-up, not the game: on a loaded machine it can fail once, so
+# it is tried again on a fresh prefix before the run gives up (with Wine's last lines).
+for attempt in 1 2 3; do
+  wineboot -i >"$work/wineboot.log" 2>&1 && break
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  if ((attempt == 3)); then
+    echo "wineboot failed:"
+    tail -n 5 "$work/wineboot.log"
+    exit 1
+  fi
+  echo "wineboot failed (attempt $attempt); again on a fresh prefix"
+done
 
 # ---------------------------------------------------------------------------------------------
 # Whole-game scripts, dumped after every step
