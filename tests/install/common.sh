@@ -52,11 +52,11 @@ check_replay_finds_media() {
 # close as a desktop's logout would (SIGTERM becomes a close request) and expects status 0 and
 # nothing on standard error. Its settings live in a folder of its own, so neither the player's
 # file nor another run's can change what it prints, and it writes none of the user's.
-check_game_runs_frames() {
-  local command=$1 wm_class=$2 title=${3:- fps} pid window status=0
-  (cd / && XDG_CONFIG_HOME="$work/config" exec "$command") >/dev/null 2>"$work/game.err" &
+# start_game COMMAND: starts it as check_game_runs_frames does and sets pid and window ("" when
+# no window came while it ran, up to a minute on a busy machine).
+start_game() {
+  (cd / && XDG_CONFIG_HOME="$work/config" exec "$1") >/dev/null 2>"$work/game.err" &
   pid=$!
-  # Waits for the window as long as the game runs, up to a minute on a busy machine.
   window=
   for _ in $(seq 600); do
     window=$(xdotool search --pid "$pid" 2>/dev/null | head -n1) || true
@@ -64,6 +64,19 @@ check_game_runs_frames() {
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
+}
+
+check_game_runs_frames() {
+  local command=$1 wm_class=$2 title=${3:- fps} pid window status=0
+  start_game "$command"
+  # A loaded machine's X server has once turned a connection away while it served the others;
+  # when it answers again, the program gets one more start (the check is of its window).
+  if [[ -z $window ]] && grep -q "no display to show it on" "$work/game.err" &&
+    xdpyinfo >/dev/null 2>&1; then
+    wait "$pid" 2>/dev/null || true
+    echo "note: $command found no display once ($(cat "$work/game.err")); started again"
+    start_game "$command"
+  fi
   if [[ -z $window ]]; then
     kill -0 "$pid" 2>/dev/null && kill -TERM "$pid"
     wait "$pid" || status=$?
